@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "BoardGeometry.h"
+#include "GameState.h"
+
+namespace vkn {
+
+struct WinLine {
+  std::array<int, 3> cells;
+  Point strokeFrom;
+  Point strokeTo;
+};
+
+// The eight lines in the order they are tested, each with the stroke drawn
+// through its three cells.
+inline constexpr std::array<WinLine, 8> WinLines = {{
+    {{1, 2, 3}, {5, 50}, {295, 50}},
+    {{4, 5, 6}, {5, 150}, {295, 150}},
+    {{7, 8, 9}, {5, 250}, {295, 250}},
+    {{1, 4, 7}, {50, 5}, {50, 295}},
+    {{2, 5, 8}, {150, 5}, {150, 295}},
+    {{3, 6, 9}, {250, 5}, {250, 295}},
+    {{1, 5, 9}, {5, 5}, {295, 295}},
+    {{3, 5, 7}, {295, 5}, {5, 295}},
+}};
+
+struct CompletedLine {
+  const WinLine* line;
+  RoundResult winner;  // Player1Won or Player2Won
+};
+
+// Every completed line, in table order, with whose mark completes it.
+inline std::vector<CompletedLine> completedLines(const GameState& state) {
+  std::vector<CompletedLine> found;
+  for (const WinLine& line : WinLines) {
+    const auto [a, b, c] = line.cells;
+    if (!(state.Occupied[a] && state.Occupied[b] && state.Occupied[c])) {
+      continue;
+    }
+    for (const auto [mark, winner] :
+         {std::pair{Mark1, RoundResult::Player1Won}, std::pair{Mark2, RoundResult::Player2Won}}) {
+      if (state.Cells[a] == mark && state.Cells[b] == mark && state.Cells[c] == mark) {
+        found.push_back({&line, winner});
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace vkn

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+class QString;
+class QWidget;
+
+namespace vkn {
+
+// The few services of the desktop that the game blocks on or draws chance
+// from. The program uses the Qt implementation; tests install a stand-in that
+// records what was asked and returns at once, so nothing ever blocks and every
+// random draw can be fixed.
+class Platform {
+public:
+  virtual ~Platform() = default;
+
+  // A modal message box with one OK button. The text is always shown as plain
+  // text: player names end up in it.
+  virtual void showMessage(QWidget* parent, const QString& text) = 0;
+
+  // Blocks the game for the given time; user input made meanwhile is dropped.
+  virtual void pause(int milliseconds) = 0;
+
+  // A millisecond counter, wrapping at 2^32, that seeds every random draw.
+  virtual std::uint32_t tickCount() = 0;
+};
+
+// The services in force. Until something is installed this is the Qt one.
+Platform& platform();
+
+// Installs another implementation (tests); nullptr restores the Qt one.
+// The caller keeps ownership.
+void setPlatform(Platform* replacement);
+
+}  // namespace vkn

@@ -1,0 +1,37 @@
+#include "QtPlatform.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+#include <ctime>
+
+#include "InputBlocker.h"
+
+namespace vkn {
+
+void QtPlatform::showMessage(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                  QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void QtPlatform::pause(int milliseconds) {
+  // A local loop keeps the windows painted; the blocker drops every click and
+  // key made meanwhile, so none of them is played once the pause is over.
+  InputBlocker blocker;
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::AllEvents);
+}
+
+std::uint32_t QtPlatform::tickCount() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                  static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<std::uint32_t>(ms);
+}
+
+}  // namespace vkn
