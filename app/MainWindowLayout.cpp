@@ -1,0 +1,72 @@
+#include "MainWindowLayout.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+
+namespace vkn::layout {
+
+QFont verdana(int characterHeight) {
+  QFont font(QStringLiteral("Verdana"));
+  font.setPixelSize(characterHeight);
+  return font;
+}
+
+QFont windowFont() { return verdana(16); }
+
+void place(QWidget* control, const QString& name, const QRect& bounds, int fontHeight) {
+  control->setObjectName(name);
+  control->setGeometry(bounds);
+  control->setFixedSize(bounds.size());
+  if (fontHeight > 0) {
+    control->setFont(verdana(fontHeight));
+  }
+}
+
+QFrame* makePanel(QWidget* parent) {
+  auto* panel = new QFrame(parent);
+  place(panel, QStringLiteral("Panel1"), Panel1Bounds);
+  panel->setFrameShape(QFrame::NoFrame);
+  panel->setAutoFillBackground(true);
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, Qt::yellow);
+  panel->setPalette(palette);
+  panel->setFocusPolicy(Qt::NoFocus);
+  return panel;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& bounds,
+                  const QString& caption) {
+  auto* label = new QLabel(caption, parent);
+  place(label, name, bounds, 21);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QLabel* makePicture(QWidget* parent, const QString& name, const QRect& bounds) {
+  auto* picture = new QLabel(parent);
+  place(picture, name, bounds);
+  picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  picture->setScaledContents(false);
+  return picture;
+}
+
+QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption) {
+  QMenu* menu = bar->addMenu(caption);
+  menu->setObjectName(name);
+  menu->menuAction()->setObjectName(name);
+  return menu;
+}
+
+QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption) {
+  QMenu* menu = parent->addMenu(caption);
+  menu->setObjectName(name);
+  menu->menuAction()->setObjectName(name);
+  return menu;
+}
+
+}  // namespace vkn::layout

@@ -1,0 +1,277 @@
+#include "TBase.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "BoardCanvas.h"
+#include "Characters.h"
+#include "ForbiddenNames.h"
+#include "MainWindowLayout.h"
+#include "MenuItem.h"
+#include "NameEdit.h"
+#include "Pictures.h"
+#include "Platform.h"
+#include "RecordsStore.h"
+#include "TForm1.h"
+
+namespace vkn {
+
+namespace {
+
+const QString Player1DefaultName = QStringLiteral("Игрок 1");
+const QString Player2DefaultName = QStringLiteral("Игрок 2");
+constexpr int HumanPicture = 4;
+constexpr char PictureIndexProperty[] = "pictureIndex";
+
+}  // namespace
+
+TBase::TBase(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("Base"));
+  setWindowTitle(QStringLiteral("ВельмоКрестикиНолики"));
+  setFont(layout::windowFont());
+  buildControls();
+  buildMenu();
+  game_ = std::make_unique<Game>(*this, *Image3_);
+  Image3_->setMouseDownHandler([this](Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                      int x, int y) { game_->Image3MouseDown(button, shift, x, y); });
+  resize(layout::ClientWidth, layout::ClientHeight + menuBar()->sizeHint().height());
+  move(layout::WindowLeft, layout::WindowTop);
+  FormCreate();
+}
+
+TBase::~TBase() = default;
+
+void TBase::buildControls() {
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("client"));
+  setCentralWidget(client_);
+
+  Panel1_ = layout::makePanel(client_);
+  Label1_ = layout::makeLabel(client_, QStringLiteral("Label1"), layout::Label1Bounds,
+                              Player1DefaultName);
+  Label2_ = layout::makeLabel(client_, QStringLiteral("Label2"), layout::Label2Bounds,
+                              Player2DefaultName);
+
+  EditScore_ = new QLineEdit(client_);
+  layout::place(EditScore_, QStringLiteral("EditScore"), layout::EditScoreBounds, 16);
+  EditScore_->setText(Game::scoreText(0, 0));
+  EditScore_->setAlignment(Qt::AlignCenter);
+  EditScore_->setReadOnly(true);
+
+  Player1_ = new NameEdit(client_);
+  layout::place(Player1_, QStringLiteral("Player1"), layout::Player1Bounds, 13);
+  Player1_->setText(Player1DefaultName);
+  Player1_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  Player2_ = new NameEdit(client_);
+  layout::place(Player2_, QStringLiteral("Player2"), layout::Player2Bounds, 13);
+  Player2_->setText(Player2DefaultName);
+  Player2_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  Image1_ = layout::makePicture(client_, QStringLiteral("Image1"), layout::Image1Bounds);
+  Image2_ = layout::makePicture(client_, QStringLiteral("Image2"), layout::Image2Bounds);
+
+  BitBtn10_ = new QPushButton(client_);
+  layout::place(BitBtn10_, QStringLiteral("BitBtn10"), layout::BitBtn10Bounds, 16);
+  BitBtn10_->setIcon(pictures::trophyGlyph());
+  BitBtn10_->setIconSize(QSize(layout::TrophyIconSide, layout::TrophyIconSide));
+  BitBtn10_->setFocusPolicy(Qt::StrongFocus);
+  BitBtn10_->setAutoDefault(false);
+  connect(BitBtn10_, &QPushButton::clicked, this, &TBase::BitBtn10Click);
+
+  Image3_ = new BoardCanvas(client_);
+  layout::place(Image3_, QStringLiteral("Image3"), layout::Image3Bounds);
+
+  setTabOrder(EditScore_, Player1_);
+  setTabOrder(Player1_, Player2_);
+  setTabOrder(Player2_, BitBtn10_);
+  setTabOrder(BitBtn10_, EditScore_);
+
+  connect(Player1_, &NameEdit::EditingDone, this, &TBase::Player1EditingDone);
+  connect(Player2_, &NameEdit::EditingDone, this, &TBase::Player2EditingDone);
+  for (QWidget* control : std::initializer_list<QWidget*>{Image3_, Image1_, Image2_, Label1_,
+                                                          Label2_, Panel1_}) {
+    NameEdit::watchNonFocusable(control);
+  }
+  EditScore_->setFocus();
+}
+
+void TBase::buildMenu() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+
+  QMenu* program = layout::addMenu(bar, QStringLiteral("MenuItem1"), QStringLiteral("Программа"));
+  auto* exitItem = new MenuItem(program, QStringLiteral("MenuItem11"), QStringLiteral("Выход"));
+  exitItem->action()->setIcon(pictures::exitIcon());
+  connect(exitItem, &MenuItem::Click, this, &TBase::MenuItem11Click);
+
+  QMenu* settings = layout::addMenu(bar, QStringLiteral("MenuItem2"), QStringLiteral("Настройки"));
+  QMenu* firstMover =
+      layout::addMenu(settings, QStringLiteral("MenuItem21"), QStringLiteral("первым ходит"));
+  MenuItem211_ = new MenuItem(firstMover, QStringLiteral("MenuItem211"), Player1DefaultName);
+  MenuItem212_ = new MenuItem(firstMover, QStringLiteral("MenuItem212"), Player2DefaultName);
+  MenuItem211_->setCheckItem();
+  MenuItem212_->setCheckItem();
+  MenuItem211_->setChecked(true);
+  connect(MenuItem211_, &MenuItem::Click, this, &TBase::MenuItem211Click);
+  connect(MenuItem212_, &MenuItem::Click, this, &TBase::MenuItem212Click);
+
+  QMenu* opponent =
+      layout::addMenu(settings, QStringLiteral("MenuItem22"), QStringLiteral("соперник"));
+  MenuItem221_ = new MenuItem(opponent, QStringLiteral("MenuItem221"), QStringLiteral("друг"));
+  MenuItem221_->setRadioItem(2);
+  QMenu* characters = new QMenu(QStringLiteral("вельмотрон"), opponent);
+  MenuItem222_ = new MenuItem(opponent, QStringLiteral("MenuItem222"), characters);
+  MenuItem222_->setRadioItem(2);
+  MenuItem221_->setChecked(true);
+  connect(MenuItem221_, &MenuItem::Click, this, &TBase::MenuItem221Click);
+  connect(MenuItem222_, &MenuItem::Click, this, &TBase::MenuItem222Click);
+
+  for (const Character& character : Characters) {
+    auto* item = new MenuItem(characters, QString::fromUtf8(character.itemName),
+                              QString::fromUtf8(character.name));
+    item->setRadioItem(1);
+    characterItems_[character.level - 1] = item;
+    connect(item, &MenuItem::Click, this, [this, level = character.level] {
+      chooseCharacter(level);
+    });
+  }
+  characterItems_[0]->setChecked(true);
+
+  auto* resetItem =
+      new MenuItem(settings, QStringLiteral("MenuItem23"), QStringLiteral("сбросить рекорды"));
+  connect(resetItem, &MenuItem::Click, this, &TBase::MenuItem23Click);
+
+  QMenu* help = layout::addMenu(bar, QStringLiteral("MenuItem3"), QStringLiteral("Справка"));
+  auto* aboutItem = new MenuItem(help, QStringLiteral("MenuItem31"), QStringLiteral("О программе"));
+  aboutItem->action()->setIcon(pictures::infoIcon());
+  connect(aboutItem, &MenuItem::Click, this, &TBase::MenuItem31Click);
+}
+
+void TBase::FormCreate() {
+  game_->FormCreate();
+  ShowPlayerPicture(Image1_, HumanPicture);
+  ShowPlayerPicture(Image2_, HumanPicture);
+}
+
+void TBase::ShowPlayerPicture(QLabel* image, int index) {
+  image->setPixmap(pictures::imageListPicture(index));
+  image->setProperty(PictureIndexProperty, index);
+}
+
+int TBase::shownPicture(const QLabel* image) const {
+  return image->property(PictureIndexProperty).toInt();
+}
+
+QString TBase::playerName(int player) const {
+  return player == 1 ? Player1_->text() : Player2_->text();
+}
+
+void TBase::showScore(const QString& text) { EditScore_->setText(text); }
+
+bool TBase::player1MovesFirstChecked() const { return MenuItem211_->isChecked(); }
+bool TBase::player2MovesFirstChecked() const { return MenuItem212_->isChecked(); }
+
+void TBase::Refresh() { repaint(); }
+
+void TBase::SaveRecords() {
+  if (!saveRecords(recordsFilePath(), game_->state.Outcome, Player1_->text(), Player2_->text())) {
+    platform().showMessage(this, QStringLiteral("ошибка сохранения рекордов!"));
+  }
+}
+
+void TBase::MenuItem23Click() {
+  if (!resetRecords(recordsFilePath())) {
+    platform().showMessage(this, QStringLiteral("ошибка очистки рекордов!"));
+  }
+}
+
+void TBase::BitBtn10Click() {
+  if (!Form1_) {
+    return;
+  }
+  Form1_->FormCreate();
+  Form1_->ShowModal();
+}
+
+void TBase::MenuItem11Click() { QApplication::exit(0); }
+
+void TBase::MenuItem211Click() {
+  MenuItem211_->setChecked(true);
+  MenuItem212_->setChecked(false);
+}
+
+void TBase::MenuItem212Click() {
+  MenuItem211_->setChecked(false);
+  MenuItem212_->setChecked(true);
+  if (!game_->state.FriendMode && game_->state.boardEmpty()) {
+    game_->reciprocalmove();
+  }
+}
+
+void TBase::MenuItem221Click() {
+  MenuItem221_->setChecked(true);
+  game_->state.FriendMode = true;
+  Player2_->setReadOnly(false);
+  Player2_->setText(Player2DefaultName);
+  ShowPlayerPicture(Image2_, HumanPicture);
+  game_->state.Outcome = RoundResult::None;
+  game_->ResetScore();
+  game_->NewGame();
+}
+
+void TBase::MenuItem222Click() {
+  MenuItem222_->setChecked(true);
+  game_->state.FriendMode = false;
+  Player2_->setReadOnly(true);
+  for (const Character& character : Characters) {
+    if (characterItems_[character.level - 1]->isChecked()) {
+      game_->state.Level = static_cast<std::uint8_t>(character.level);
+      Player2_->setText(QString::fromUtf8(character.name));
+      ShowPlayerPicture(Image2_, character.picture);
+    }
+  }
+  game_->state.Outcome = RoundResult::None;
+  game_->ResetScore();
+  game_->NewGame();
+}
+
+void TBase::chooseCharacter(int level) {
+  const Character& character = Characters[static_cast<std::size_t>(level - 1)];
+  characterItems_[level - 1]->setChecked(true);
+  game_->state.Level = static_cast<std::uint8_t>(character.level);
+  Player2_->setText(QString::fromUtf8(character.name));
+  ShowPlayerPicture(Image2_, character.picture);
+  game_->ResetScore();
+  game_->NewGame();
+}
+
+void TBase::MenuItem31Click() {
+  platform().showMessage(this, QStringLiteral("ВельмоКрестикиНолики\n"
+                                              "Автор: команда ВельмоКрестикиНолики\n"
+                                              "Сайт https://velmo.example.org\n"
+                                              "дата сборки 6 августа 2012"));
+}
+
+void TBase::Player1EditingDone() { editingDone(Player1_, Player1DefaultName); }
+
+void TBase::Player2EditingDone() {
+  if (Player2_->isReadOnly()) {
+    return;
+  }
+  editingDone(Player2_, Player2DefaultName);
+}
+
+void TBase::editingDone(NameEdit* box, const QString& defaultName) {
+  game_->ResetScore();
+  if (isForbiddenName(box->text())) {
+    platform().showMessage(this, ForbiddenNameMessage);
+    box->setText(defaultName);
+  }
+}
+
+}  // namespace vkn

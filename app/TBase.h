@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "Game.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QFrame;
+
+namespace vkn {
+
+class BoardCanvas;
+class MenuItem;
+class NameEdit;
+class TForm1;
+
+// The main window: the board, the two players with their names and pictures,
+// the score, the trophy button and the menu. The handlers are thin: the round
+// itself is Game's, the records are the records library's.
+class TBase final : public QMainWindow, private GameHost {
+  Q_OBJECT
+public:
+  explicit TBase(QWidget* parent = nullptr);
+  ~TBase() override;
+
+  Game& game() { return *game_; }
+  void setRecordsWindow(TForm1* recordsWindow) { Form1_ = recordsWindow; }
+
+  // Shows picture 0..4 of the player pictures: the four characters, then a human.
+  void ShowPlayerPicture(QLabel* image, int index);
+  int shownPicture(const QLabel* image) const;
+
+  void FormCreate();
+  void SaveRecords() override;
+  void BitBtn10Click();
+  void MenuItem11Click();
+  void MenuItem211Click();
+  void MenuItem212Click();
+  void MenuItem221Click();
+  void MenuItem222Click();
+  void MenuItem2221Click() { chooseCharacter(1); }
+  void MenuItem2222Click() { chooseCharacter(2); }
+  void MenuItem2223Click() { chooseCharacter(3); }
+  void MenuItem2224Click() { chooseCharacter(4); }
+  void MenuItem23Click();
+  void MenuItem31Click();
+  void Player1EditingDone();
+  void Player2EditingDone();
+
+private:
+  // GameHost
+  QString playerName(int player) const override;
+  void showScore(const QString& text) override;
+  bool player1MovesFirstChecked() const override;
+  bool player2MovesFirstChecked() const override;
+  void Refresh() override;
+  QWidget* messageParent() override { return this; }
+
+  void buildControls();
+  void buildMenu();
+  void chooseCharacter(int level);
+  void editingDone(NameEdit* box, const QString& defaultName);
+
+  QWidget* client_ = nullptr;
+  QFrame* Panel1_ = nullptr;
+  QLabel* Label1_ = nullptr;
+  QLabel* Label2_ = nullptr;
+  QLineEdit* EditScore_ = nullptr;
+  NameEdit* Player1_ = nullptr;
+  NameEdit* Player2_ = nullptr;
+  QLabel* Image1_ = nullptr;
+  QLabel* Image2_ = nullptr;
+  QPushButton* BitBtn10_ = nullptr;
+  BoardCanvas* Image3_ = nullptr;
+
+  MenuItem* MenuItem211_ = nullptr;
+  MenuItem* MenuItem212_ = nullptr;
+  MenuItem* MenuItem221_ = nullptr;
+  MenuItem* MenuItem222_ = nullptr;
+  MenuItem* characterItems_[4] = {};
+
+  std::unique_ptr<Game> game_;
+  TForm1* Form1_ = nullptr;
+};
+
+}  // namespace vkn

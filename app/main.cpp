@@ -1,0 +1,20 @@
+#include <QApplication>
+
+#include "Pictures.h"
+#include "TBase.h"
+#include "TForm1.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  // Message boxes take their caption from the application's name.
+  QApplication::setApplicationName(QStringLiteral("ВельмоКрестикиНолики"));
+  QApplication::setWindowIcon(vkn::pictures::applicationIcon());
+
+  vkn::TBase Base;
+  vkn::TForm1 Form1(&Base);
+  Form1.FormCreate();
+  Base.setRecordsWindow(&Form1);
+
+  Base.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,114 @@
+#include "BoardCanvas.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+
+namespace vkn {
+
+namespace {
+
+const QColor PenColor = Qt::black;
+const QColor BrushColor = Qt::white;
+
+QPen boardPen(int width) {
+  QPen pen(PenColor, width);
+  pen.setCapStyle(Qt::SquareCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
+}  // namespace
+
+BoardCanvas::BoardCanvas(QWidget* parent) : QWidget(parent) {
+  setFixedSize(BoardSize, BoardSize);
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const qreal ratio = screen ? std::max<qreal>(1.0, std::ceil(screen->devicePixelRatio())) : 1.0;
+  const int side = static_cast<int>(BoardSize * ratio);
+  picture_ = QImage(side, side, QImage::Format_RGB32);
+  picture_.setDevicePixelRatio(ratio);
+  picture_.fill(BrushColor);
+}
+
+void BoardCanvas::setFont(const QString& family, int cellHeight) {
+  // Text cells grow with the size, so the largest size that still fits wins.
+  QFont font(family);
+  font.setStyleStrategy(QFont::PreferAntialias);
+  int size = cellHeight;
+  for (; size > 1; --size) {
+    font.setPixelSize(size);
+    const QFontMetrics metrics(font);
+    if (metrics.ascent() + metrics.descent() <= cellHeight) {
+      break;
+    }
+  }
+  font_ = font;
+}
+
+void BoardCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  QPainter painter(&picture_);
+  painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), BrushColor);
+  // The outline runs along the rectangle's outermost pixels, as on the
+  // original canvas; a wide pen then shows at least one pixel on every side.
+  painter.setPen(boardPen(penWidth_));
+  painter.drawRect(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
+  update();
+}
+
+void BoardCanvas::Line(int x1, int y1, int x2, int y2) {
+  QPainter painter(&picture_);
+  QPen pen = boardPen(penWidth_);
+  pen.setCapStyle(Qt::FlatCap);
+  painter.setPen(pen);
+  // Diagonal strokes look ragged without smoothing; straight ones stay crisp.
+  painter.setRenderHint(QPainter::Antialiasing, x1 != x2 && y1 != y2);
+  painter.drawLine(QPoint(x1, y1), QPoint(x2, y2));
+  update();
+}
+
+void BoardCanvas::FillRect(int x1, int y1, int x2, int y2) {
+  if (x2 <= x1 || y2 <= y1) {
+    return;
+  }
+  QPainter painter(&picture_);
+  painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), BrushColor);
+  update();
+}
+
+void BoardCanvas::TextOut(int x, int y, const QString& text) {
+  QPainter painter(&picture_);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(font_);
+  painter.setPen(palette().color(QPalette::WindowText));
+  const QFontMetrics metrics(font_);
+  painter.drawText(QPoint(x, y + metrics.ascent()), text);
+  update();
+}
+
+QImage BoardCanvas::boardPixels() const {
+  if (picture_.devicePixelRatio() == 1.0) {
+    return picture_;
+  }
+  QImage scaled = picture_.scaled(BoardSize, BoardSize);
+  scaled.setDevicePixelRatio(1.0);
+  return scaled;
+}
+
+void BoardCanvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(QPoint(0, 0), picture_);
+}
+
+void BoardCanvas::mousePressEvent(QMouseEvent* event) {
+  if (mouseDown_) {
+    const QPoint at = event->position().toPoint();
+    mouseDown_(event->button(), event->modifiers(), at.x(), at.y());
+  }
+}
+
+}  // namespace vkn

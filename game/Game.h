@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include "BoardCanvas.h"
+#include "ComputerMove.h"
+#include "GameState.h"
+
+class QWidget;
+
+namespace vkn {
+
+// What the round needs from the window around the board: the name boxes, the
+// score box, the first-mover setting and the records.
+class GameHost {
+public:
+  virtual ~GameHost() = default;
+  virtual QString playerName(int player) const = 0;  // the text of its name box
+  virtual void showScore(const QString& text) = 0;
+  virtual bool player1MovesFirstChecked() const = 0;
+  virtual bool player2MovesFirstChecked() const = 0;
+  virtual void SaveRecords() = 0;  // books state.Outcome; reports its own errors
+  virtual void Refresh() = 0;      // repaint the window at once
+  virtual QWidget* messageParent() = 0;
+};
+
+// A round of the game: marks, turns, the end of a round and the start of the
+// next. Everything a click sets off runs before the handler returns.
+class Game {
+public:
+  Game(GameHost& host, BoardCanvas& board);
+
+  GameState state;
+
+  // Draws the empty board and sets the state to its defaults.
+  void FormCreate();
+
+  void PlaceMark(int cell, Mark mark);
+  void Image3MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void CheckforWin();
+  void NewGame();
+  // The computer places its "0" by its rule table; nothing on a full board.
+  void reciprocalmove();
+
+  static QString scoreText(std::int32_t score1, std::int32_t score2);
+  void ResetScore();
+
+private:
+  void announceWin(const WinLine& line, int player, RoundResult result);
+
+  GameHost& host_;
+  BoardCanvas& board_;
+  ComputerMove computer_;
+};
+
+}  // namespace vkn

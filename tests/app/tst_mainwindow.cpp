@@ -1,0 +1,191 @@
+// The main window right after start-up: layout, texts, menu, pictures, focus
+// order and the empty board.
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "GameWindow.h"
+
+using namespace vkn;
+using namespace vkn::testing;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+private slots:
+  void controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fontHeight");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("readOnly");
+    const int center = Qt::AlignHCenter;
+    QTest::newRow("EditScore") << "EditScore" << QRect(160, 410, 80, 25) << "0:0" << 16
+                               << center << true;
+    QTest::newRow("Player1") << "Player1" << QRect(50, 410, 100, 25) << "Игрок 1" << 13
+                             << int(Qt::AlignRight) << false;
+    QTest::newRow("Player2") << "Player2" << QRect(250, 410, 100, 25) << "Игрок 2" << 13
+                             << int(Qt::AlignLeft) << false;
+    QTest::newRow("Label1") << "Label1" << QRect(50, 365, 100, 25) << "Игрок 1" << 21 << center
+                            << true;
+    QTest::newRow("Label2") << "Label2" << QRect(250, 365, 100, 25) << "Игрок 2" << 21 << center
+                            << true;
+  }
+  void controls() {
+    QFETCH(QString, name);
+    QFETCH(QRect, bounds);
+    QFETCH(QString, text);
+    QFETCH(int, fontHeight);
+    QFETCH(int, alignment);
+    QFETCH(bool, readOnly);
+    GameWindow window;
+    auto* control = window.base->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), bounds);
+    QCOMPARE(control->font().pixelSize(), fontHeight);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      QCOMPARE(edit->text(), text);
+      QCOMPARE(int(edit->alignment() & Qt::AlignHorizontal_Mask), alignment);
+      QCOMPARE(edit->isReadOnly(), readOnly);
+      QCOMPARE(edit->maxLength(), 32767);  // Qt's largest: no limit of our own
+    } else {
+      auto* label = qobject_cast<QLabel*>(control);
+      QVERIFY(label);
+      QCOMPARE(label->text(), text);
+      QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
+    }
+  }
+
+  void windowAndOtherControls() {
+    GameWindow window;
+    QCOMPARE(window.base->windowTitle(), QStringLiteral("ВельмоКрестикиНолики"));
+    QCOMPARE(window.base->centralWidget()->size(), QSize(400, 581));
+    QCOMPARE(window.base->font().pixelSize(), 16);
+    QCOMPARE(window.find<QWidget>("Image3")->geometry(), QRect(50, 20, 300, 300));
+    QCOMPARE(window.find<QWidget>("Image1")->geometry(), QRect(50, 455, 100, 100));
+    QCOMPARE(window.find<QWidget>("Image2")->geometry(), QRect(250, 455, 100, 100));
+    auto* trophy = window.find<QPushButton>("BitBtn10");
+    QCOMPARE(trophy->geometry(), QRect(175, 480, 50, 50));
+    QVERIFY(trophy->text().isEmpty());
+    QVERIFY(!trophy->icon().isNull());
+    auto* strip = window.find<QWidget>("Panel1");
+    QCOMPARE(strip->geometry(), QRect(0, 340, 400, 5));
+    QCOMPARE(strip->grab().toImage().pixelColor(200, 2), QColor(Qt::yellow));
+    QCOMPARE(window.base->shownPicture(window.find<QLabel>("Image1")), 4);
+    QCOMPARE(window.base->shownPicture(window.find<QLabel>("Image2")), 4);
+    QCOMPARE(window.find<QLabel>("Image1")->pixmap().size(), QSize(100, 100));
+    QVERIFY(!window.form1->isVisible());
+
+    // Nothing is anchored: a larger window leaves every control where it was.
+    window.base->resize(700, 900);
+    QCOMPARE(window.find<QWidget>("Image3")->geometry(), QRect(50, 20, 300, 300));
+    QCOMPARE(trophy->geometry(), QRect(175, 480, 50, 50));
+  }
+
+  void menu_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("MenuItem1") << "MenuItem1" << "Программа" << false;
+    QTest::newRow("MenuItem11") << "MenuItem11" << "Выход" << false;
+    QTest::newRow("MenuItem2") << "MenuItem2" << "Настройки" << false;
+    QTest::newRow("MenuItem21") << "MenuItem21" << "первым ходит" << false;
+    QTest::newRow("MenuItem211") << "MenuItem211" << "Игрок 1" << true;
+    QTest::newRow("MenuItem212") << "MenuItem212" << "Игрок 2" << false;
+    QTest::newRow("MenuItem22") << "MenuItem22" << "соперник" << false;
+    QTest::newRow("MenuItem221") << "MenuItem221" << "друг" << true;
+    QTest::newRow("MenuItem222") << "MenuItem222" << "вельмотрон" << false;
+    QTest::newRow("MenuItem2221") << "MenuItem2221" << "Пухтик" << true;
+    QTest::newRow("MenuItem2222") << "MenuItem2222" << "Тигрёша" << false;
+    QTest::newRow("MenuItem2223") << "MenuItem2223" << "Лёва" << false;
+    QTest::newRow("MenuItem2224") << "MenuItem2224" << "Ляля" << false;
+    QTest::newRow("MenuItem23") << "MenuItem23" << "сбросить рекорды" << false;
+    QTest::newRow("MenuItem3") << "MenuItem3" << "Справка" << false;
+    QTest::newRow("MenuItem31") << "MenuItem31" << "О программе" << false;
+  }
+  void menu() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(bool, checked);
+    GameWindow window;
+    QAction* action = window.base->findChild<QAction*>(name);
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->isChecked(), checked);
+    QVERIFY(action->shortcut().isEmpty());
+    QVERIFY(!action->text().contains(QLatin1Char('&')));
+    const bool hasIcon = name == QLatin1String("MenuItem11") || name == QLatin1String("MenuItem31");
+    QCOMPARE(!action->icon().isNull(), hasIcon);
+  }
+
+  void tabOrderCycles() {
+    GameWindow window;
+    const QStringList expected = {"Player1", "Player2", "BitBtn10", "EditScore", "Player1"};
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EditScore"));
+    for (const QString& name : expected) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), name);
+    }
+    for (const char* never : {"Panel1", "Label1", "Label2", "Image1", "Image2", "Image3"}) {
+      QCOMPARE(window.find<QWidget>(never)->focusPolicy(), Qt::NoFocus);
+    }
+  }
+
+  void emptyBoardAndDefaults() {
+    GameWindow window;
+    const QImage board = window.boardPixels();
+    QCOMPARE(board.size(), QSize(300, 300));
+    for (int i = 3; i < 297; i += 3) {
+      QVERIFY(isDark(board.pixel(0, i)) && isDark(board.pixel(299, i)));
+      QVERIFY(isDark(board.pixel(i, 0)) && isDark(board.pixel(i, 299)));
+      QVERIFY(isDark(board.pixel(100, i)) && isDark(board.pixel(200, i)));
+      QVERIFY(isDark(board.pixel(i, 100)) && isDark(board.pixel(i, 200)));
+    }
+    for (int cell = 1; cell <= 9; ++cell) {
+      const Rect r = cellGeometry(cell).clearing;
+      for (int y = r.y1 + 2; y < r.y2 - 2; y += 2) {
+        for (int x = r.x1 + 2; x < r.x2 - 2; x += 2) {
+          QVERIFY2(board.pixel(x, y) == qRgb(255, 255, 255), "cell not white");
+        }
+      }
+    }
+    const GameState& state = window.state();
+    QCOMPARE(state.boardText(), std::string("---------"));
+    QVERIFY(state.Player1Turn && state.FriendMode);
+    QCOMPARE(state.Level, 1);
+    QCOMPARE(state.Score1 + state.Score2, 0);
+    QCOMPARE(state.LevelThreshold, (std::array<std::int32_t, 3>{55, 75, 40}));
+    QVERIFY(state.boardEmpty());
+  }
+
+  void placeMark() {
+    GameWindow window;
+    Game& game = window.base->game();
+    game.PlaceMark(5, Mark1);
+    QCOMPARE(window.boardText(), std::string("----X----"));
+    QVERIFY(window.state().Occupied[5]);
+    QVERIFY(!window.state().Player1Turn);
+    game.PlaceMark(9, Mark2);
+    QVERIFY(window.state().Player1Turn);
+    game.PlaceMark(1, Mark2);  // the turn follows the mark, not the old turn
+    QVERIFY(window.state().Player1Turn);
+    const QImage board = window.boardPixels();
+    bool inked = false;
+    for (int y = 110; y < 190; ++y) {
+      for (int x = 110; x < 190; ++x) {
+        inked = inked || isDark(board.pixel(x, y));
+      }
+    }
+    QVERIFY2(inked, "the X is drawn in cell 5");
+  }
+
+  void closingEndsTheProgramWithZero() {
+    GameWindow window;
+    QTimer::singleShot(0, window.base.get(), &QWidget::close);
+    QCOMPARE(QApplication::exec(), 0);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,208 @@
+// Playing rounds through the board's mouse presses: turns, the end of a round,
+// the score, the records and the start of the next round.
+#include <QtTest>
+
+#include "GameWindow.h"
+
+using namespace vkn;
+using namespace vkn::testing;
+
+namespace {
+
+bool strokeAt(const QImage& board, int x, int y) { return isDark(board.pixel(x, y)); }
+
+}  // namespace
+
+class RoundsTest : public QObject {
+  Q_OBJECT
+private slots:
+  void friendRoundWon_data() {
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("score");
+    QTest::addColumn<QPoint>("onStroke");  // a point of the stroke, off the marks
+    QTest::addColumn<QString>("record1");
+    QTest::addColumn<QString>("record2");
+    QTest::newRow("X takes the middle column")
+        << QList<int>{2, 1, 5, 3, 8} << "Ура победил Игрок 1" << "1:0" << QPoint(150, 90)
+        << "Игрок 1 1/0/0" << "Игрок 2 0/1/0";
+    QTest::newRow("0 takes the anti-diagonal")
+        << QList<int>{1, 3, 2, 5, 9, 7} << "Ура победил Игрок 2" << "0:1" << QPoint(210, 90)
+        << "Игрок 1 0/1/0" << "Игрок 2 1/0/0";
+  }
+  void friendRoundWon() {
+    QFETCH(QList<int>, moves);
+    QFETCH(QString, message);
+    QFETCH(QString, score);
+    QFETCH(QPoint, onStroke);
+    QFETCH(QString, record1);
+    QFETCH(QString, record2);
+    GameWindow window;
+    bool strokeShown = false;
+    window.desktop.onMessage = [&](const QString&) {
+      strokeShown = strokeAt(window.boardPixels(), onStroke.x(), onStroke.y());
+    };
+    window.play(moves);
+    QCOMPARE(window.desktop.events,
+             (QStringList{QStringLiteral("pause:2000"), QStringLiteral("message:") + message}));
+    QVERIFY2(strokeShown, "the stroke is on the board while the message is open");
+    QCOMPARE(window.edit("EditScore")->text(), score);
+    const QByteArray records = window.recordsFile();
+    QCOMPARE(records.size(), 88);
+    QCOMPARE(recordText(records, 0), record1);
+    QCOMPARE(recordText(records, 1), record2);
+    // The next round: empty board, player 1 to move; the stroke is gone from
+    // the cells and stays only on the grid lines.
+    QCOMPARE(window.boardText(), std::string("---------"));
+    QVERIFY(window.state().Player1Turn);
+    QVERIFY(!strokeAt(window.boardPixels(), onStroke.x(), onStroke.y()));
+    QCOMPARE(window.state().Outcome, RoundResult::None);
+  }
+
+  // The last free cell completes the top row and the left column at once.
+  void oneMoveCompletesTwoLines() {
+    GameWindow window;
+    window.play({2, 5, 3, 6, 4, 8, 7, 9, 1});
+    QCOMPARE(window.desktop.events,
+             (QStringList{"pause:2000", "message:Ура победил Игрок 1", "pause:2000",
+                          "message:Ура победил Игрок 1"}));
+    QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("1:0"));
+    const QByteArray records = window.recordsFile();
+    QCOMPARE(records.size(), 88);
+    QCOMPARE(recordText(records, 0), QStringLiteral("Игрок 1 1/0/0"));
+    QCOMPARE(recordText(records, 1), QStringLiteral("Игрок 2 0/1/0"));
+  }
+
+  void draw() {
+    GameWindow window;
+    QImage atMessage;
+    window.desktop.onMessage = [&](const QString&) { atMessage = window.boardPixels(); };
+    window.play({1, 2, 3, 5, 4, 6, 8, 7, 9});
+    QCOMPARE(window.desktop.events, QStringList{"message:Ничья"});
+    QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("0:0"));
+    const QByteArray records = window.recordsFile();
+    QCOMPARE(recordText(records, 0), QStringLiteral("Игрок 1 0/0/1"));
+    QCOMPARE(recordText(records, 1), QStringLiteral("Игрок 2 0/0/1"));
+    // No stroke: points that every stroke would cross, and no mark covers,
+    // stay white.
+    for (const QPoint& point : {QPoint(10, 50), QPoint(10, 150), QPoint(10, 250), QPoint(50, 8),
+                                QPoint(150, 8), QPoint(250, 8), QPoint(10, 10), QPoint(290, 10)}) {
+      QVERIFY(!isDark(atMessage.pixel(point)));
+    }
+    QCOMPARE(window.boardText(), std::string("---------"));
+  }
+
+  void emptyNameAndLongScore() {
+    GameWindow window;
+    window.edit("Player1")->setText(QString());
+    for (int round = 0; round < 12; ++round) {
+      const bool player1Wins = round < 10;
+      // Player 1 opens every round; 0 wins by taking the left column.
+      window.play(player1Wins ? QList<int>{1, 4, 2, 5, 3} : QList<int>{2, 1, 3, 4, 9, 7});
+    }
+    QCOMPARE(window.desktop.messages.first(), QStringLiteral("Ура победил "));
+    QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("10:2"));
+    QCOMPARE(recordText(window.recordsFile(), 0), QStringLiteral(" 10/2/0"));
+  }
+
+  void pressesThatMakeNoMove_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("button");
+    QTest::newRow("right button") << 50 << 50 << int(Qt::RightButton);
+    QTest::newRow("middle button") << 50 << 50 << int(Qt::MiddleButton);
+    QTest::newRow("vertical line") << 100 << 50 << int(Qt::LeftButton);
+    QTest::newRow("horizontal line") << 50 << 100 << int(Qt::LeftButton);
+    QTest::newRow("left border") << 0 << 50 << int(Qt::LeftButton);
+    QTest::newRow("top border") << 50 << 0 << int(Qt::LeftButton);
+    QTest::newRow("grid crossing") << 200 << 200 << int(Qt::LeftButton);
+    QTest::newRow("occupied cell") << 150 << 150 << int(Qt::LeftButton);
+  }
+  void pressesThatMakeNoMove() {
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, button);
+    for (bool friendMode : {true, false}) {
+      GameWindow window;
+      if (!friendMode) {
+        window.base->MenuItem222Click();
+      }
+      window.click(5);
+      const std::string before = window.boardText();
+      const bool turn = window.state().Player1Turn;
+      window.pressAt(x, y, Qt::MouseButton(button));
+      QCOMPARE(window.boardText(), before);
+      QCOMPARE(window.state().Player1Turn, turn);
+      QVERIFY(window.desktop.events.isEmpty());
+    }
+  }
+
+  void modifiersAreIgnored() {
+    GameWindow window;
+    window.pressAt(250, 250, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(window.boardText(), std::string("--------X"));
+  }
+
+  void computerRepliesWithinTheClick() {
+    GameWindow window;
+    window.base->MenuItem222Click();
+    window.desktop.tick = 12345;
+    window.click(1);
+    // "X" alone on a corner: the computer takes the centre at once.
+    QCOMPARE(window.boardText(), std::string("X---0----"));
+    QVERIFY(window.state().Player1Turn);
+  }
+
+  // With the computer to move, a click on a free cell places no "X": the
+  // computer moves instead.
+  void clickWhileTheComputerIsToMove() {
+    GameWindow window;
+    window.base->MenuItem222Click();
+    window.state().Player1Turn = false;
+    window.click(9);
+    QCOMPARE(std::count(window.boardText().begin(), window.boardText().end(), 'X'), 0);
+    QCOMPARE(std::count(window.boardText().begin(), window.boardText().end(), '0'), 1);
+    QVERIFY(window.state().Player1Turn);
+  }
+
+  void computerOpensTheNextRound() {
+    GameWindow window;
+    window.base->MenuItem222Click();
+    window.base->MenuItem211Click();
+    // Pukhtik answers predictably enough for a quick win of "X" to be found
+    // by trying: play until a round ends.
+    window.base->MenuItem212Click();  // on a fresh board: the computer opens now
+    const std::string opened = window.boardText();
+    QCOMPARE(std::count(opened.begin(), opened.end(), '0'), 1);
+    QVERIFY(window.state().Player1Turn);
+    int guard = 0;
+    while (window.desktop.messages.isEmpty() && guard++ < 20) {
+      for (int cell = 1; cell <= 9; ++cell) {
+        if (!window.state().Occupied[cell]) {
+          window.click(cell);
+          break;
+        }
+      }
+    }
+    QVERIFY(!window.desktop.messages.isEmpty());
+    // The new round already holds the computer's opening mark, and no outcome
+    // check followed it.
+    const std::string next = window.boardText();
+    QCOMPARE(std::count(next.begin(), next.end(), '0'), 1);
+    QCOMPARE(std::count(next.begin(), next.end(), 'X'), 0);
+    QVERIFY(window.state().Player1Turn);
+  }
+
+  void friendRoundWithPlayer2First() {
+    GameWindow window;
+    window.base->MenuItem212Click();
+    window.play({1, 4, 2, 5, 3});  // X wins the round it opened
+    QCOMPARE(window.boardText(), std::string("---------"));
+    QVERIFY(!window.state().Player1Turn);
+    window.click(5);
+    QCOMPARE(window.boardText(), std::string("----0----"));
+  }
+};
+
+QTEST_MAIN(RoundsTest)
+#include "tst_rounds.moc"

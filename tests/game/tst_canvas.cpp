@@ -1,0 +1,119 @@
+// The board picture: the four drawing operations behave as the game relies on,
+// also on a high-density screen (this test runs a second time at scale 2).
+#include <QtTest>
+
+#include "BoardCanvas.h"
+#include "BoardGeometry.h"
+
+using namespace vkn;
+
+namespace {
+
+bool isDark(QRgb pixel) { return qGray(pixel) < 128; }
+
+// The bounding box of the dark pixels inside a rectangle, in board pixels.
+QRect darkBounds(const QImage& image, const QRect& area) {
+  QRect bounds;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (isDark(image.pixel(x, y))) {
+        bounds |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return bounds;
+}
+
+}  // namespace
+
+class CanvasTest : public QObject {
+  Q_OBJECT
+private slots:
+  void fillRectIsHalfOpen() {
+    BoardCanvas canvas;
+    canvas.setPenWidth(40);
+    canvas.Line(0, 22, 60, 22);  // a black band over y 2..41
+    canvas.FillRect(10, 20, 30, 25);
+    const QImage image = canvas.boardPixels();
+    QVERIFY(!isDark(image.pixel(10, 20)));
+    QVERIFY(!isDark(image.pixel(29, 24)));
+    QVERIFY(isDark(image.pixel(30, 24)));
+    QVERIFY(isDark(image.pixel(29, 25)));
+    QVERIFY(isDark(image.pixel(9, 20)));
+    QVERIFY(isDark(image.pixel(10, 19)));
+  }
+
+  // The frame shows on all four sides, and clearing every cell leaves it and
+  // the grid lines standing.
+  void frameAndGridSurviveClearing() {
+    BoardCanvas canvas;
+    canvas.setPenWidth(2);
+    canvas.Rectangle(0, 0, 300, 300);
+    canvas.Line(100, 0, 100, 300);
+    canvas.Line(200, 0, 200, 300);
+    canvas.Line(0, 100, 300, 100);
+    canvas.Line(0, 200, 300, 200);
+    for (int cell = 1; cell <= 9; ++cell) {
+      canvas.FillRect(cellGeometry(cell).clearing);
+    }
+    const QImage image = canvas.boardPixels();
+    QCOMPARE(image.size(), QSize(300, 300));
+    for (int i = 5; i < 295; i += 7) {
+      QVERIFY2(isDark(image.pixel(0, i)), "left frame");
+      QVERIFY2(isDark(image.pixel(299, i)), "right frame");
+      QVERIFY2(isDark(image.pixel(i, 0)), "top frame");
+      QVERIFY2(isDark(image.pixel(i, 299)), "bottom frame");
+      for (int line : {100, 200}) {
+        QVERIFY2(isDark(image.pixel(line, i)), "vertical grid line");
+        QVERIFY2(isDark(image.pixel(i, line)), "horizontal grid line");
+      }
+    }
+    QVERIFY(!isDark(image.pixel(50, 50)));
+    QVERIFY(!isDark(image.pixel(150, 250)));
+  }
+
+  // A mark's text cell is 95 pixels high and starts at the cell's text origin,
+  // so both marks stay inside their cell wherever they are put.
+  void marksStayInsideTheirCell_data() {
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<int>("cell");
+    for (const char* mark : {"X", "0"}) {
+      for (int cell : {1, 5, 9}) {
+        QTest::addRow("%s in %d", mark, cell) << QString::fromLatin1(mark) << cell;
+      }
+    }
+  }
+  void marksStayInsideTheirCell() {
+    QFETCH(QString, mark);
+    QFETCH(int, cell);
+    BoardCanvas canvas;
+    canvas.setFont(QStringLiteral("Verdana"), 95);
+    const QFontMetrics metrics(canvas.markFont());
+    QVERIFY(metrics.ascent() + metrics.descent() <= 95);
+    QVERIFY(metrics.ascent() + metrics.descent() >= 90);
+    const Point origin = cellGeometry(cell).textOrigin;
+    canvas.TextOut(origin.x, origin.y, mark);
+    const QImage image = canvas.boardPixels();
+    const Rect hit = cellGeometry(cell).hitArea;
+    const QRect inside(hit.x1 + 1, hit.y1 + 1, 98, 98);
+    const QRect drawn = darkBounds(image, image.rect());
+    QVERIFY(!drawn.isEmpty());
+    QVERIFY2(inside.contains(drawn), qPrintable(QStringLiteral("drawn at %1,%2 %3x%4")
+                                                    .arg(drawn.x())
+                                                    .arg(drawn.y())
+                                                    .arg(drawn.width())
+                                                    .arg(drawn.height())));
+    QVERIFY(drawn.top() >= origin.y);
+    QVERIFY(drawn.left() >= origin.x);
+  }
+
+  void pictureHasDeviceResolution() {
+    BoardCanvas canvas;
+    const qreal ratio = canvas.picture().devicePixelRatio();
+    QCOMPARE(canvas.picture().width(), qRound(300 * ratio));
+    QCOMPARE(ratio, std::max<qreal>(1.0, std::ceil(qApp->devicePixelRatio())));
+  }
+};
+
+QTEST_MAIN(CanvasTest)
+#include "tst_canvas.moc"

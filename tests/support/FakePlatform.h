@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Platform.h"
+
+namespace vkn::testing {
+
+// Records what the game asked of the desktop and returns at once. The tick is
+// fixed unless a test sets another; a test can also act while a message is
+// "open" (onMessage) to see what the user would see at that moment.
+class FakePlatform final : public Platform {
+public:
+  FakePlatform() { setPlatform(this); }
+  ~FakePlatform() override { setPlatform(nullptr); }
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
+  void showMessage(QWidget*, const QString& text) override {
+    messages.append(text);
+    events.append(QStringLiteral("message:") + text);
+    if (onMessage) {
+      onMessage(text);
+    }
+  }
+  void pause(int milliseconds) override {
+    pauses.push_back(milliseconds);
+    events.append(QStringLiteral("pause:") + QString::number(milliseconds));
+  }
+  std::uint32_t tickCount() override { return tick; }
+
+  void clear() {
+    messages.clear();
+    pauses.clear();
+    events.clear();
+  }
+
+  QStringList messages;
+  std::vector<int> pauses;
+  QStringList events;
+  std::uint32_t tick = 0;
+  std::function<void(const QString&)> onMessage;
+};
+
+}  // namespace vkn::testing

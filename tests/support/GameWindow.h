@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "BoardCanvas.h"
+#include "BoardGeometry.h"
+#include "FakePlatform.h"
+#include "TBase.h"
+#include "TForm1.h"
+
+namespace vkn::testing {
+
+// The game's two windows as the program builds them, in a fresh working
+// directory (so "records.dat" starts missing), with the desktop faked.
+class GameWindow {
+public:
+  GameWindow() : previousDir_(QDir::currentPath()) {
+    QDir::setCurrent(dir_.path());
+    base = std::make_unique<TBase>();
+    form1 = std::make_unique<TForm1>(base.get());
+    form1->FormCreate();
+    base->setRecordsWindow(form1.get());
+    base->show();
+    QApplication::setActiveWindow(base.get());
+    (void)QTest::qWaitForWindowExposed(base.get());
+  }
+  ~GameWindow() {
+    form1.reset();
+    base.reset();
+    QDir::setCurrent(previousDir_);
+  }
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  template <typename T>
+  T* find(const char* name) const {
+    return base->findChild<T*>(QString::fromLatin1(name));
+  }
+  BoardCanvas* board() const { return find<BoardCanvas>("Image3"); }
+  QLineEdit* edit(const char* name) const { return find<QLineEdit>(name); }
+  QAction* item(const char* name) const { return find<QAction>(name); }
+  GameState& state() const { return base->game().state; }
+
+  void pressAt(int x, int y, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = {}) const {
+    QTest::mousePress(board(), button, modifiers, QPoint(x, y));
+    QTest::mouseRelease(board(), button, modifiers, QPoint(x, y));
+  }
+  void click(int cell) const {
+    const Rect area = cellGeometry(cell).hitArea;
+    pressAt((area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2);
+  }
+  void play(const QList<int>& cells) const {
+    for (int cell : cells) {
+      click(cell);
+    }
+  }
+  std::string boardText() const { return state().boardText(); }
+  QImage boardPixels() const { return board()->boardPixels(); }
+
+  QByteArray recordsFile() const {
+    QFile file(QStringLiteral("records.dat"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  QString dirPath() const { return dir_.path(); }
+
+  FakePlatform desktop;
+  std::unique_ptr<TBase> base;
+  std::unique_ptr<TForm1> form1;
+
+private:
+  QTemporaryDir dir_;
+  QString previousDir_;
+};
+
+// A record of "records.dat" in readable form, for comparisons.
+inline QString recordText(const QByteArray& file, int index) {
+  const QByteArray record = file.mid(44 * index, 44);
+  if (record.size() < 44) {
+    return QStringLiteral("<none>");
+  }
+  const int length = qMin(30, static_cast<unsigned char>(record[0]));
+  auto counter = [&](int offset) {
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i) {
+      value = (value << 8) | static_cast<unsigned char>(record[offset + i]);
+    }
+    return static_cast<qint32>(value);
+  };
+  return QString::fromUtf8(record.mid(1, length)) +
+         QStringLiteral(" %1/%2/%3").arg(counter(32)).arg(counter(36)).arg(counter(40));
+}
+
+inline bool isDark(QRgb pixel) { return qGray(pixel) < 128; }
+
+}  // namespace vkn::testing
