@@ -1,0 +1,18 @@
+// The game's start-up, as in main(), ending at the first painted frame.
+#include "FirstFrame.h"
+#include "Pictures.h"
+#include "TBase.h"
+#include "TForm1.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ВельмоКрестикиНолики"));
+  QApplication::setWindowIcon(vkn::pictures::applicationIcon());
+  vkn::TBase Base;
+  vkn::TForm1 Form1(&Base);
+  Form1.FormCreate();
+  Base.setRecordsWindow(&Form1);
+  FirstFrame firstFrame(&Base);
+  Base.show();
+  return QApplication::exec();
+}
