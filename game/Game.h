@@ -5,6 +5,7 @@
 #include "BoardCanvas.h"
 #include "ComputerMove.h"
 #include "GameState.h"
+#include "WinLines.h"
 
 class QWidget;
 

@@ -40,7 +40,7 @@ inline std::vector<CompletedLine> completedLines(const GameState& state) {
     if (!(state.Occupied[a] && state.Occupied[b] && state.Occupied[c])) {
       continue;
     }
-    for (const auto [mark, winner] :
+    for (const auto& [mark, winner] :
          {std::pair{Mark1, RoundResult::Player1Won}, std::pair{Mark2, RoundResult::Player2Won}}) {
       if (state.Cells[a] == mark && state.Cells[b] == mark && state.Cells[c] == mark) {
         found.push_back({&line, winner});

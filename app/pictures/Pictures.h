@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The program's pictures, drawn as SVG in this folder and compiled in as
+// resources at their exact sizes. Every function needs a QGuiApplication.
+namespace vkn::pictures {
+
+// The pictures of the image list, 100 x 100 with alpha, by index.
+enum ImageListIndex {
+  kPukhtik = 0,   // a plush toy wearing glasses
+  kTigresha = 1,  // a plush tiger cub lying on banknotes
+  kLyova = 2,     // a seated brown-and-white plush puppy
+  kLyalya = 3,    // an orange plush lion holding a rattle
+  kUser = 4,      // the human player: a figure with a white shirt and a red tie
+};
+inline constexpr int kImageListCount = 5;
+inline constexpr int kImageListSize = 100;
+
+// Picture `index` (0..4) of the image list; a null pixmap for any other index.
+QPixmap imageListPicture(int index);
+
+// The glyph of the trophy button, 50 x 50: a golden cup on a dark base.
+QPixmap trophyGlyph();
+
+// Menu icons, 16 x 16 (with a 32 x 32 copy for high-density screens).
+QIcon exitIcon();  // a green arrow leaving through an open door
+QIcon infoIcon();  // a blue round sign with a white "i"
+
+// The application icon: 240 x 240, with 16, 32, 48 and 64 pixel versions.
+QIcon applicationIcon();
+
+}  // namespace vkn::pictures
