@@ -3,8 +3,6 @@
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPalette>
 
 namespace vkn::layout {
@@ -53,20 +51,6 @@ QLabel* makePicture(QWidget* parent, const QString& name, const QRect& bounds) {
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   picture->setScaledContents(false);
   return picture;
-}
-
-QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption) {
-  QMenu* menu = bar->addMenu(caption);
-  menu->setObjectName(name);
-  menu->menuAction()->setObjectName(name);
-  return menu;
-}
-
-QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption) {
-  QMenu* menu = parent->addMenu(caption);
-  menu->setObjectName(name);
-  menu->menuAction()->setObjectName(name);
-  return menu;
 }
 
 }  // namespace vkn::layout

@@ -6,8 +6,6 @@
 class QFont;
 class QFrame;
 class QLabel;
-class QMenu;
-class QMenuBar;
 class QWidget;
 
 // The main window's stored layout: places and sizes in pixels of the client
@@ -44,7 +42,5 @@ QFrame* makePanel(QWidget* parent);
 QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& bounds,
                   const QString& caption);
 QLabel* makePicture(QWidget* parent, const QString& name, const QRect& bounds);
-QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& caption);
-QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
 
 }  // namespace vkn::layout

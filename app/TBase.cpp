@@ -9,14 +9,15 @@
 
 #include "BoardCanvas.h"
 #include "Characters.h"
+#include "EditingDoneFilter.h"
 #include "ForbiddenNames.h"
 #include "MainWindowLayout.h"
 #include "MenuItem.h"
 #include "NameEdit.h"
 #include "Pictures.h"
 #include "Platform.h"
-#include "RecordsStore.h"
-#include "TForm1.h"
+#include "RecordsFile.h"
+#include "RecordsWindow.h"
 
 namespace vkn {
 
@@ -35,7 +36,7 @@ TBase::TBase(QWidget* parent) : QMainWindow(parent) {
   setFont(layout::windowFont());
   buildControls();
   buildMenu();
-  game_ = std::make_unique<Game>(*this, *Image3_);
+  game_ = std::make_unique<Game>(static_cast<GameHost&>(*this), *Image3_);
   Image3_->setMouseDownHandler([this](Qt::MouseButton button, Qt::KeyboardModifiers shift,
                                       int x, int y) { game_->Image3MouseDown(button, shift, x, y); });
   resize(layout::ClientWidth, layout::ClientHeight + menuBar()->sizeHint().height());
@@ -93,9 +94,12 @@ void TBase::buildControls() {
 
   connect(Player1_, &NameEdit::EditingDone, this, &TBase::Player1EditingDone);
   connect(Player2_, &NameEdit::EditingDone, this, &TBase::Player2EditingDone);
+  // A press on a control that takes no focus ends the editing of a name box
+  // first, as leaving the box would.
+  auto* editingDone = new EditingDoneFilter(this);
   for (QWidget* control : std::initializer_list<QWidget*>{Image3_, Image1_, Image2_, Label1_,
                                                           Label2_, Panel1_}) {
-    NameEdit::watchNonFocusable(control);
+    editingDone->watch(control);
   }
   EditScore_->setFocus();
 }
@@ -103,53 +107,53 @@ void TBase::buildControls() {
 void TBase::buildMenu() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu1"));
+  auto item = [](const char* name, const char* caption, MenuItem* parent) {
+    return new MenuItem(QString::fromLatin1(name), QString::fromUtf8(caption), parent);
+  };
 
-  QMenu* program = layout::addMenu(bar, QStringLiteral("MenuItem1"), QStringLiteral("Программа"));
-  auto* exitItem = new MenuItem(program, QStringLiteral("MenuItem11"), QStringLiteral("Выход"));
+  auto* program = new MenuItem(QStringLiteral("MenuItem1"), QStringLiteral("Программа"), bar);
+  MenuItem* exitItem = item("MenuItem11", "Выход", program);
   exitItem->action()->setIcon(pictures::exitIcon());
   connect(exitItem, &MenuItem::Click, this, &TBase::MenuItem11Click);
 
-  QMenu* settings = layout::addMenu(bar, QStringLiteral("MenuItem2"), QStringLiteral("Настройки"));
-  QMenu* firstMover =
-      layout::addMenu(settings, QStringLiteral("MenuItem21"), QStringLiteral("первым ходит"));
-  MenuItem211_ = new MenuItem(firstMover, QStringLiteral("MenuItem211"), Player1DefaultName);
-  MenuItem212_ = new MenuItem(firstMover, QStringLiteral("MenuItem212"), Player2DefaultName);
-  MenuItem211_->setCheckItem();
-  MenuItem212_->setCheckItem();
+  auto* settings = new MenuItem(QStringLiteral("MenuItem2"), QStringLiteral("Настройки"), bar);
+  MenuItem* firstMover = item("MenuItem21", "первым ходит", settings);
+  MenuItem211_ = item("MenuItem211", "Игрок 1", firstMover);
+  MenuItem212_ = item("MenuItem212", "Игрок 2", firstMover);
   MenuItem211_->setChecked(true);
+  MenuItem212_->setChecked(false);
   connect(MenuItem211_, &MenuItem::Click, this, &TBase::MenuItem211Click);
   connect(MenuItem212_, &MenuItem::Click, this, &TBase::MenuItem212Click);
 
-  QMenu* opponent =
-      layout::addMenu(settings, QStringLiteral("MenuItem22"), QStringLiteral("соперник"));
-  MenuItem221_ = new MenuItem(opponent, QStringLiteral("MenuItem221"), QStringLiteral("друг"));
-  MenuItem221_->setRadioItem(2);
-  QMenu* characters = new QMenu(QStringLiteral("вельмотрон"), opponent);
-  MenuItem222_ = new MenuItem(opponent, QStringLiteral("MenuItem222"), characters);
-  MenuItem222_->setRadioItem(2);
+  MenuItem* opponent = item("MenuItem22", "соперник", settings);
+  MenuItem221_ = item("MenuItem221", "друг", opponent);
+  MenuItem222_ = item("MenuItem222", "вельмотрон", opponent);
+  for (MenuItem* radio : {MenuItem221_, MenuItem222_}) {
+    radio->setRadioItem(true, 2);
+  }
+  MenuItem222_->setChecked(false);
   MenuItem221_->setChecked(true);
   connect(MenuItem221_, &MenuItem::Click, this, &TBase::MenuItem221Click);
   connect(MenuItem222_, &MenuItem::Click, this, &TBase::MenuItem222Click);
 
   for (const Character& character : Characters) {
-    auto* item = new MenuItem(characters, QString::fromUtf8(character.itemName),
-                              QString::fromUtf8(character.name));
-    item->setRadioItem(1);
-    characterItems_[character.level - 1] = item;
-    connect(item, &MenuItem::Click, this, [this, level = character.level] {
+    MenuItem* choice = item(character.itemName, character.name, MenuItem222_);
+    choice->setRadioItem(true, 1);
+    choice->setChecked(false);
+    characterItems_[character.level - 1] = choice;
+    connect(choice, &MenuItem::Click, this, [this, level = character.level] {
       chooseCharacter(level);
     });
   }
   characterItems_[0]->setChecked(true);
 
-  auto* resetItem =
-      new MenuItem(settings, QStringLiteral("MenuItem23"), QStringLiteral("сбросить рекорды"));
-  connect(resetItem, &MenuItem::Click, this, &TBase::MenuItem23Click);
+  MenuItem* reset = item("MenuItem23", "сбросить рекорды", settings);
+  connect(reset, &MenuItem::Click, this, &TBase::MenuItem23Click);
 
-  QMenu* help = layout::addMenu(bar, QStringLiteral("MenuItem3"), QStringLiteral("Справка"));
-  auto* aboutItem = new MenuItem(help, QStringLiteral("MenuItem31"), QStringLiteral("О программе"));
-  aboutItem->action()->setIcon(pictures::infoIcon());
-  connect(aboutItem, &MenuItem::Click, this, &TBase::MenuItem31Click);
+  auto* help = new MenuItem(QStringLiteral("MenuItem3"), QStringLiteral("Справка"), bar);
+  MenuItem* about = item("MenuItem31", "О программе", help);
+  about->action()->setIcon(pictures::infoIcon());
+  connect(about, &MenuItem::Click, this, &TBase::MenuItem31Click);
 }
 
 void TBase::FormCreate() {
@@ -180,13 +184,13 @@ void TBase::Refresh() { repaint(); }
 
 void TBase::SaveRecords() {
   if (!saveRecords(recordsFilePath(), game_->state.Outcome, Player1_->text(), Player2_->text())) {
-    platform().showMessage(this, QStringLiteral("ошибка сохранения рекордов!"));
+    platform().showMessage(this, kSaveRecordsFailedText.toString());
   }
 }
 
 void TBase::MenuItem23Click() {
   if (!resetRecords(recordsFilePath())) {
-    platform().showMessage(this, QStringLiteral("ошибка очистки рекордов!"));
+    platform().showMessage(this, kResetRecordsFailedText.toString());
   }
 }
 
@@ -269,7 +273,7 @@ void TBase::Player2EditingDone() {
 void TBase::editingDone(NameEdit* box, const QString& defaultName) {
   game_->ResetScore();
   if (isForbiddenName(box->text())) {
-    platform().showMessage(this, ForbiddenNameMessage);
+    platform().showMessage(this, forbiddenNameMessage());
     box->setText(defaultName);
   }
 }

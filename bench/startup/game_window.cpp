@@ -2,7 +2,7 @@
 #include "FirstFrame.h"
 #include "Pictures.h"
 #include "TBase.h"
-#include "TForm1.h"
+#include "RecordsWindow.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

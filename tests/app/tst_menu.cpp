@@ -233,7 +233,7 @@ private slots:
     window.pressAt(50, 50, Qt::RightButton);
     QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("0:0"));
     window.play({1, 4, 2, 5, 3});
-    QTest::keyClick(box, Qt::Key_Tab);  // focus leaves: ends the editing once more
+    QTest::keyClick(box, Qt::Key_Backtab);  // to the score box: ends the editing once more
     QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("0:0"));
     window.play({1, 4, 2, 5, 3, 1, 4, 2, 5, 3});
     QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("2:0"));

@@ -1,6 +1,7 @@
 // In a real X server, with the real two-second pause and the real message box:
 // clicks made on the board during the pause never reach the game, not even
 // afterwards. The clicks come from outside the program, through xdotool.
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QtTest>
@@ -8,7 +9,7 @@
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
 #include "TBase.h"
-#include "TForm1.h"
+#include "RecordsWindow.h"
 
 using namespace vkn;
 

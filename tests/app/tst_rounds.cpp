@@ -160,8 +160,9 @@ private slots:
     window.base->MenuItem222Click();
     window.state().Player1Turn = false;
     window.click(9);
-    QCOMPARE(std::count(window.boardText().begin(), window.boardText().end(), 'X'), 0);
-    QCOMPARE(std::count(window.boardText().begin(), window.boardText().end(), '0'), 1);
+    const std::string board = window.boardText();
+    QCOMPARE(std::count(board.begin(), board.end(), 'X'), 0);
+    QCOMPARE(std::count(board.begin(), board.end(), '0'), 1);
     QVERIFY(window.state().Player1Turn);
   }
 

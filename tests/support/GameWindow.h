@@ -13,7 +13,7 @@
 #include "BoardGeometry.h"
 #include "FakePlatform.h"
 #include "TBase.h"
-#include "TForm1.h"
+#include "RecordsWindow.h"
 
 namespace vkn::testing {
 
@@ -86,7 +86,7 @@ inline QString recordText(const QByteArray& file, int index) {
   if (record.size() < 44) {
     return QStringLiteral("<none>");
   }
-  const int length = qMin(30, static_cast<unsigned char>(record[0]));
+  const int length = qMin(30, int(static_cast<unsigned char>(record[0])));
   auto counter = [&](int offset) {
     quint32 value = 0;
     for (int i = 3; i >= 0; --i) {
