@@ -13,7 +13,9 @@ QFont verdana(int characterHeight) {
   return font;
 }
 
-QFont windowFont() { return verdana(16); }
+QFont windowFont() {
+  return verdana(16);
+}
 
 void place(QWidget* control, const QString& name, const QRect& bounds, int fontHeight) {
   control->setObjectName(name);

@@ -37,8 +37,8 @@ TBase::TBase(QWidget* parent) : QMainWindow(parent) {
   buildControls();
   buildMenu();
   game_ = std::make_unique<Game>(static_cast<GameHost&>(*this), *Image3_);
-  Image3_->setMouseDownHandler([this](Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                                      int x, int y) { game_->Image3MouseDown(button, shift, x, y); });
+  Image3_->setMouseDownHandler([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                      int y) { game_->Image3MouseDown(button, shift, x, y); });
   resize(layout::ClientWidth, layout::ClientHeight + menuBar()->sizeHint().height());
   move(layout::WindowLeft, layout::WindowTop);
   FormCreate();
@@ -97,8 +97,8 @@ void TBase::buildControls() {
   // A press on a control that takes no focus ends the editing of a name box
   // first, as leaving the box would.
   auto* editingDone = new EditingDoneFilter(this);
-  for (QWidget* control : std::initializer_list<QWidget*>{Image3_, Image1_, Image2_, Label1_,
-                                                          Label2_, Panel1_}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{Image3_, Image1_, Image2_, Label1_, Label2_, Panel1_}) {
     editingDone->watch(control);
   }
   EditScore_->setFocus();
@@ -141,9 +141,8 @@ void TBase::buildMenu() {
     choice->setRadioItem(true, 1);
     choice->setChecked(false);
     characterItems_[character.level - 1] = choice;
-    connect(choice, &MenuItem::Click, this, [this, level = character.level] {
-      chooseCharacter(level);
-    });
+    connect(choice, &MenuItem::Click, this,
+            [this, level = character.level] { chooseCharacter(level); });
   }
   characterItems_[0]->setChecked(true);
 
@@ -175,12 +174,20 @@ QString TBase::playerName(int player) const {
   return player == 1 ? Player1_->text() : Player2_->text();
 }
 
-void TBase::showScore(const QString& text) { EditScore_->setText(text); }
+void TBase::showScore(const QString& text) {
+  EditScore_->setText(text);
+}
 
-bool TBase::player1MovesFirstChecked() const { return MenuItem211_->isChecked(); }
-bool TBase::player2MovesFirstChecked() const { return MenuItem212_->isChecked(); }
+bool TBase::player1MovesFirstChecked() const {
+  return MenuItem211_->isChecked();
+}
+bool TBase::player2MovesFirstChecked() const {
+  return MenuItem212_->isChecked();
+}
 
-void TBase::Refresh() { repaint(); }
+void TBase::Refresh() {
+  repaint();
+}
 
 void TBase::SaveRecords() {
   if (!saveRecords(recordsFilePath(), game_->state.Outcome, Player1_->text(), Player2_->text())) {
@@ -202,7 +209,9 @@ void TBase::BitBtn10Click() {
   Form1_->ShowModal();
 }
 
-void TBase::MenuItem11Click() { QApplication::exit(0); }
+void TBase::MenuItem11Click() {
+  QApplication::exit(0);
+}
 
 void TBase::MenuItem211Click() {
   MenuItem211_->setChecked(true);
@@ -261,7 +270,9 @@ void TBase::MenuItem31Click() {
                                               "дата сборки 6 августа 2012"));
 }
 
-void TBase::Player1EditingDone() { editingDone(Player1_, Player1DefaultName); }
+void TBase::Player1EditingDone() {
+  editingDone(Player1_, Player1DefaultName);
+}
 
 void TBase::Player2EditingDone() {
   if (Player2_->isReadOnly()) {

@@ -23,7 +23,7 @@ class TForm1;
 // itself is Game's, the records are the records library's.
 class TBase final : public QMainWindow, private GameHost {
   Q_OBJECT
-public:
+ public:
   explicit TBase(QWidget* parent = nullptr);
   ~TBase() override;
 
@@ -51,7 +51,7 @@ public:
   void Player1EditingDone();
   void Player2EditingDone();
 
-private:
+ private:
   // GameHost
   QString playerName(int player) const override;
   void showScore(const QString& text) override;

@@ -1,8 +1,8 @@
 #include <QApplication>
 
 #include "Pictures.h"
-#include "TBase.h"
 #include "RecordsWindow.h"
+#include "TBase.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

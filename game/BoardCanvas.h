@@ -15,7 +15,7 @@ namespace vkn {
 // device resolution so it stays crisp.
 class BoardCanvas final : public QWidget {
   Q_OBJECT
-public:
+ public:
   using MouseDownHandler =
       std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
 
@@ -44,11 +44,11 @@ public:
   // The picture scaled to board pixels: one pixel per board coordinate.
   QImage boardPixels() const;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
-private:
+ private:
   QImage picture_;
   int penWidth_ = 1;
   QFont font_;

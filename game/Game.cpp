@@ -11,7 +11,9 @@ constexpr int WinPauseMs = 2000;
 const QString WinMessage = QStringLiteral("Ура победил ");
 const QString DrawMessage = QStringLiteral("Ничья");
 
-QString markText(Mark mark) { return mark == Mark1 ? QStringLiteral("X") : QStringLiteral("0"); }
+QString markText(Mark mark) {
+  return mark == Mark1 ? QStringLiteral("X") : QStringLiteral("0");
+}
 
 }  // namespace
 

@@ -14,7 +14,7 @@ namespace vkn {
 // What the round needs from the window around the board: the name boxes, the
 // score box, the first-mover setting and the records.
 class GameHost {
-public:
+ public:
   virtual ~GameHost() = default;
   virtual QString playerName(int player) const = 0;  // the text of its name box
   virtual void showScore(const QString& text) = 0;
@@ -28,7 +28,7 @@ public:
 // A round of the game: marks, turns, the end of a round and the start of the
 // next. Everything a click sets off runs before the handler returns.
 class Game {
-public:
+ public:
   Game(GameHost& host, BoardCanvas& board);
 
   GameState state;
@@ -46,7 +46,7 @@ public:
   static QString scoreText(std::int32_t score1, std::int32_t score2);
   void ResetScore();
 
-private:
+ private:
   void announceWin(const WinLine& line, int player, RoundResult result);
 
   GameHost& host_;

@@ -6,7 +6,9 @@
 
 namespace vkn {
 
-InputBlocker::InputBlocker() { qApp->installEventFilter(this); }
+InputBlocker::InputBlocker() {
+  qApp->installEventFilter(this);
+}
 
 InputBlocker::~InputBlocker() {
   qApp->removeEventFilter(this);

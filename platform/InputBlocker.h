@@ -13,13 +13,13 @@ namespace vkn {
 // posted again when the blocker goes.
 class InputBlocker final : public QObject {
   Q_OBJECT
-public:
+ public:
   InputBlocker();
   ~InputBlocker() override;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   QList<QPointer<QWidget>> closeRequests_;
 };
 

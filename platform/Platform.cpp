@@ -13,6 +13,8 @@ Platform& platform() {
   return installed ? *installed : qtPlatform;
 }
 
-void setPlatform(Platform* replacement) { installed = replacement; }
+void setPlatform(Platform* replacement) {
+  installed = replacement;
+}
 
 }  // namespace vkn

@@ -12,7 +12,7 @@ namespace vkn {
 // records what was asked and returns at once, so nothing ever blocks and every
 // random draw can be fixed.
 class Platform {
-public:
+ public:
   virtual ~Platform() = default;
 
   // A modal message box with one OK button. The text is always shown as plain

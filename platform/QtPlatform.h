@@ -7,7 +7,7 @@ namespace vkn {
 // The real services: QMessageBox, a pause that keeps the windows painted but
 // swallows input, and the monotonic clock.
 class QtPlatform final : public Platform {
-public:
+ public:
   void showMessage(QWidget* parent, const QString& text) override;
   void pause(int milliseconds) override;
   std::uint32_t tickCount() override;

@@ -13,7 +13,7 @@
 // line, the monotonic clock in microseconds at that moment and the peak
 // resident memory in kB, for the runner to compare.
 class FirstFrame final : public QObject {
-public:
+ public:
   explicit FirstFrame(QWidget* window) { window->installEventFilter(this); }
 
   bool eventFilter(QObject*, QEvent* event) override {
@@ -32,7 +32,7 @@ public:
     return false;
   }
 
-private:
+ private:
   static long long peakKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {

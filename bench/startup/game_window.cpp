@@ -1,8 +1,8 @@
 // The game's start-up, as in main(), ending at the first painted frame.
 #include "FirstFrame.h"
 #include "Pictures.h"
-#include "TBase.h"
 #include "RecordsWindow.h"
+#include "TBase.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

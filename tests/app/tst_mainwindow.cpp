@@ -12,7 +12,7 @@ using namespace vkn::testing;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void controls_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("bounds");
@@ -21,8 +21,8 @@ private slots:
     QTest::addColumn<int>("alignment");
     QTest::addColumn<bool>("readOnly");
     const int center = Qt::AlignHCenter;
-    QTest::newRow("EditScore") << "EditScore" << QRect(160, 410, 80, 25) << "0:0" << 16
-                               << center << true;
+    QTest::newRow("EditScore") << "EditScore" << QRect(160, 410, 80, 25) << "0:0" << 16 << center
+                               << true;
     QTest::newRow("Player1") << "Player1" << QRect(50, 410, 100, 25) << "Игрок 1" << 13
                              << int(Qt::AlignRight) << false;
     QTest::newRow("Player2") << "Player2" << QRect(250, 410, 100, 25) << "Игрок 2" << 13
@@ -87,22 +87,38 @@ private slots:
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("checked");
-    QTest::newRow("MenuItem1") << "MenuItem1" << "Программа" << false;
-    QTest::newRow("MenuItem11") << "MenuItem11" << "Выход" << false;
-    QTest::newRow("MenuItem2") << "MenuItem2" << "Настройки" << false;
-    QTest::newRow("MenuItem21") << "MenuItem21" << "первым ходит" << false;
-    QTest::newRow("MenuItem211") << "MenuItem211" << "Игрок 1" << true;
-    QTest::newRow("MenuItem212") << "MenuItem212" << "Игрок 2" << false;
-    QTest::newRow("MenuItem22") << "MenuItem22" << "соперник" << false;
-    QTest::newRow("MenuItem221") << "MenuItem221" << "друг" << true;
-    QTest::newRow("MenuItem222") << "MenuItem222" << "вельмотрон" << false;
-    QTest::newRow("MenuItem2221") << "MenuItem2221" << "Пухтик" << true;
-    QTest::newRow("MenuItem2222") << "MenuItem2222" << "Тигрёша" << false;
-    QTest::newRow("MenuItem2223") << "MenuItem2223" << "Лёва" << false;
-    QTest::newRow("MenuItem2224") << "MenuItem2224" << "Ляля" << false;
-    QTest::newRow("MenuItem23") << "MenuItem23" << "сбросить рекорды" << false;
-    QTest::newRow("MenuItem3") << "MenuItem3" << "Справка" << false;
-    QTest::newRow("MenuItem31") << "MenuItem31" << "О программе" << false;
+    QTest::newRow("MenuItem1") << "MenuItem1"
+                               << "Программа" << false;
+    QTest::newRow("MenuItem11") << "MenuItem11"
+                                << "Выход" << false;
+    QTest::newRow("MenuItem2") << "MenuItem2"
+                               << "Настройки" << false;
+    QTest::newRow("MenuItem21") << "MenuItem21"
+                                << "первым ходит" << false;
+    QTest::newRow("MenuItem211") << "MenuItem211"
+                                 << "Игрок 1" << true;
+    QTest::newRow("MenuItem212") << "MenuItem212"
+                                 << "Игрок 2" << false;
+    QTest::newRow("MenuItem22") << "MenuItem22"
+                                << "соперник" << false;
+    QTest::newRow("MenuItem221") << "MenuItem221"
+                                 << "друг" << true;
+    QTest::newRow("MenuItem222") << "MenuItem222"
+                                 << "вельмотрон" << false;
+    QTest::newRow("MenuItem2221") << "MenuItem2221"
+                                  << "Пухтик" << true;
+    QTest::newRow("MenuItem2222") << "MenuItem2222"
+                                  << "Тигрёша" << false;
+    QTest::newRow("MenuItem2223") << "MenuItem2223"
+                                  << "Лёва" << false;
+    QTest::newRow("MenuItem2224") << "MenuItem2224"
+                                  << "Ляля" << false;
+    QTest::newRow("MenuItem23") << "MenuItem23"
+                                << "сбросить рекорды" << false;
+    QTest::newRow("MenuItem3") << "MenuItem3"
+                               << "Справка" << false;
+    QTest::newRow("MenuItem31") << "MenuItem31"
+                                << "О программе" << false;
   }
   void menu() {
     QFETCH(QString, name);

@@ -13,9 +13,8 @@ using namespace vkn::testing;
 
 namespace {
 
-const char* const CheckItems[] = {"MenuItem211",  "MenuItem212",  "MenuItem221",
-                                  "MenuItem222",  "MenuItem2221", "MenuItem2222",
-                                  "MenuItem2223", "MenuItem2224"};
+const char* const CheckItems[] = {"MenuItem211",  "MenuItem212",  "MenuItem221",  "MenuItem222",
+                                  "MenuItem2221", "MenuItem2222", "MenuItem2223", "MenuItem2224"};
 
 // The check marks in the order of CheckItems, as "1" and "0".
 QString checks(const GameWindow& window) {
@@ -58,7 +57,7 @@ int countOf(const std::string& board, char mark) {
 
 class MenuTest : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void scenarios_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("checks");  // 211 212 221 222 2221 2222 2223 2224
@@ -74,35 +73,39 @@ private slots:
         << QStringList{"win", "open"} << "10011000" << 1 << "Пухтик" << true << 0 << "0:0"
         << "00" << true;
     QTest::newRow("submenu opened, player 2 first")
-        << QStringList{"MenuItem212", "open"} << "01011000" << 1 << "Пухтик" << true << 0
-        << "0:0" << "01" << true;
+        << QStringList{"MenuItem212", "open"} << "01011000" << 1 << "Пухтик" << true << 0 << "0:0"
+        << "01" << true;
     QTest::newRow("every opening restarts")
         << QStringList{"open", "X5", "open"} << "10011000" << 1 << "Пухтик" << true << 0 << "0:0"
         << "00" << true;
-    QTest::newRow("Тигрёша from friend")
-        << QStringList{"win", "open", "MenuItem2222"} << "10010100" << 2 << "Тигрёша" << true
-        << 1 << "0:0" << "00" << true;
+    QTest::newRow("Тигрёша from friend") << QStringList{"win", "open", "MenuItem2222"} << "10010100"
+                                         << 2 << "Тигрёша" << true << 1 << "0:0"
+                                         << "00" << true;
     QTest::newRow("Лёва from friend")
         << QStringList{"open", "MenuItem2223"} << "10010010" << 3 << "Лёва" << true << 2 << "0:0"
         << "00" << true;
     QTest::newRow("Ляля from friend, computer first: two restarts, one opening")
-        << QStringList{"MenuItem212", "open", "MenuItem2224"} << "01010001" << 4 << "Ляля"
-        << true << 3 << "0:0" << "01" << true;
+        << QStringList{"MenuItem212", "open", "MenuItem2224"} << "01010001" << 4 << "Ляля" << true
+        << 3 << "0:0"
+        << "01" << true;
     QTest::newRow("the checked character again")
         << QStringList{"open", "X5", "MenuItem2221"} << "10011000" << 1 << "Пухтик" << true << 0
-        << "0:0" << "00" << true;
-    QTest::newRow("friend while friend")
-        << QStringList{"win", "X5", "MenuItem221"} << "10101000" << 1 << "Игрок 2" << false << 4
-        << "0:0" << "00" << true;
+        << "0:0"
+        << "00" << true;
+    QTest::newRow("friend while friend") << QStringList{"win", "X5", "MenuItem221"} << "10101000"
+                                         << 1 << "Игрок 2" << false << 4 << "0:0"
+                                         << "00" << true;
     QTest::newRow("friend after the computer")
         << QStringList{"open", "MenuItem2223", "MenuItem221"} << "10100010" << 3 << "Игрок 2"
-        << false << 4 << "0:0" << "00" << true;
+        << false << 4 << "0:0"
+        << "00" << true;
     QTest::newRow("player 2 first mid-round, friend")
         << QStringList{"X5", "MenuItem212"} << "01101000" << 1 << "Игрок 2" << false << 4 << "0:0"
         << "10" << false;
     QTest::newRow("player 2 first mid-round, computer")
         << QStringList{"open", "X5", "MenuItem212"} << "01011000" << 1 << "Пухтик" << true << 0
-        << "0:0" << "11" << true;
+        << "0:0"
+        << "11" << true;
     QTest::newRow("player 2 first on an empty board, computer")
         << QStringList{"open", "MenuItem212"} << "01011000" << 1 << "Пухтик" << true << 0 << "0:0"
         << "01" << true;
@@ -110,11 +113,13 @@ private slots:
         << QStringList{"MenuItem212"} << "01101000" << 1 << "Игрок 2" << false << 4 << "0:0"
         << "00" << true;
     QTest::newRow("player 1 first chosen again mid-round")
-        << QStringList{"X5", "MenuItem211", "MenuItem211"} << "10101000" << 1 << "Игрок 2"
-        << false << 4 << "0:0" << "10" << false;
+        << QStringList{"X5", "MenuItem211", "MenuItem211"} << "10101000" << 1 << "Игрок 2" << false
+        << 4 << "0:0"
+        << "10" << false;
     QTest::newRow("player 1 first after player 2")
-        << QStringList{"MenuItem212", "MenuItem211"} << "10101000" << 1 << "Игрок 2" << false
-        << 4 << "0:0" << "00" << true;
+        << QStringList{"MenuItem212", "MenuItem211"} << "10101000" << 1 << "Игрок 2" << false << 4
+        << "0:0"
+        << "00" << true;
   }
   void scenarios() {
     QFETCH(QStringList, steps);
@@ -194,12 +199,12 @@ private slots:
     window.desktop.clear();
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("0:0"));
-    const QString defaultName = box == QLatin1String("Player1") ? QStringLiteral("Игрок 1")
-                                                                 : QStringLiteral("Игрок 2");
+    const QString defaultName =
+        box == QLatin1String("Player1") ? QStringLiteral("Игрок 1") : QStringLiteral("Игрок 2");
     QCOMPARE(edit->text(), refused ? defaultName : name);
-    QCOMPARE(window.desktop.messages,
-             refused ? QStringList{QStringLiteral("Ошибка! Данное имя запрещено.")}
-                     : QStringList{});
+    QCOMPARE(
+        window.desktop.messages,
+        refused ? QStringList{QStringLiteral("Ошибка! Данное имя запрещено.")} : QStringList{});
   }
 
   void computersNameStandsInItsReadOnlyBox() {

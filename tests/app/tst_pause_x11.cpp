@@ -8,8 +8,8 @@
 
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
-#include "TBase.h"
 #include "RecordsWindow.h"
+#include "TBase.h"
 
 using namespace vkn;
 
@@ -20,20 +20,22 @@ QPoint cellCentre(int cell) {
   return {(area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2};
 }
 
-QPoint cellOnScreen(QWidget* board, int cell) { return board->mapToGlobal(cellCentre(cell)); }
+QPoint cellOnScreen(QWidget* board, int cell) {
+  return board->mapToGlobal(cellCentre(cell));
+}
 
 bool clickOnScreen(const QPoint& at) {
-  return QProcess::execute(QStringLiteral("xdotool"),
-                           {QStringLiteral("mousemove"), QString::number(at.x()),
-                            QString::number(at.y()), QStringLiteral("click"),
-                            QStringLiteral("1")}) == 0;
+  return QProcess::execute(
+             QStringLiteral("xdotool"),
+             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+              QStringLiteral("click"), QStringLiteral("1")}) == 0;
 }
 
 }  // namespace
 
 class PauseTest : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void clicksDuringThePauseAreDropped() {
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());

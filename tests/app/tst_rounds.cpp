@@ -9,13 +9,15 @@ using namespace vkn::testing;
 
 namespace {
 
-bool strokeAt(const QImage& board, int x, int y) { return isDark(board.pixel(x, y)); }
+bool strokeAt(const QImage& board, int x, int y) {
+  return isDark(board.pixel(x, y));
+}
 
 }  // namespace
 
 class RoundsTest : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void friendRoundWon_data() {
     QTest::addColumn<QList<int>>("moves");
     QTest::addColumn<QString>("message");
@@ -23,12 +25,13 @@ private slots:
     QTest::addColumn<QPoint>("onStroke");  // a point of the stroke, off the marks
     QTest::addColumn<QString>("record1");
     QTest::addColumn<QString>("record2");
-    QTest::newRow("X takes the middle column")
-        << QList<int>{2, 1, 5, 3, 8} << "Ура победил Игрок 1" << "1:0" << QPoint(150, 90)
-        << "Игрок 1 1/0/0" << "Игрок 2 0/1/0";
+    QTest::newRow("X takes the middle column") << QList<int>{2, 1, 5, 3, 8} << "Ура победил Игрок 1"
+                                               << "1:0" << QPoint(150, 90) << "Игрок 1 1/0/0"
+                                               << "Игрок 2 0/1/0";
     QTest::newRow("0 takes the anti-diagonal")
-        << QList<int>{1, 3, 2, 5, 9, 7} << "Ура победил Игрок 2" << "0:1" << QPoint(210, 90)
-        << "Игрок 1 0/1/0" << "Игрок 2 1/0/0";
+        << QList<int>{1, 3, 2, 5, 9, 7} << "Ура победил Игрок 2"
+        << "0:1" << QPoint(210, 90) << "Игрок 1 0/1/0"
+        << "Игрок 2 1/0/0";
   }
   void friendRoundWon() {
     QFETCH(QList<int>, moves);
@@ -63,9 +66,8 @@ private slots:
   void oneMoveCompletesTwoLines() {
     GameWindow window;
     window.play({2, 5, 3, 6, 4, 8, 7, 9, 1});
-    QCOMPARE(window.desktop.events,
-             (QStringList{"pause:2000", "message:Ура победил Игрок 1", "pause:2000",
-                          "message:Ура победил Игрок 1"}));
+    QCOMPARE(window.desktop.events, (QStringList{"pause:2000", "message:Ура победил Игрок 1",
+                                                 "pause:2000", "message:Ура победил Игрок 1"}));
     QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("1:0"));
     const QByteArray records = window.recordsFile();
     QCOMPARE(records.size(), 88);

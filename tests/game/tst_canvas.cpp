@@ -9,7 +9,9 @@ using namespace vkn;
 
 namespace {
 
-bool isDark(QRgb pixel) { return qGray(pixel) < 128; }
+bool isDark(QRgb pixel) {
+  return qGray(pixel) < 128;
+}
 
 // The bounding box of the dark pixels inside a rectangle, in board pixels.
 QRect darkBounds(const QImage& image, const QRect& area) {
@@ -28,7 +30,7 @@ QRect darkBounds(const QImage& image, const QRect& area) {
 
 class CanvasTest : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void fillRectIsHalfOpen() {
     BoardCanvas canvas;
     canvas.setPenWidth(40);
@@ -112,6 +114,9 @@ private slots:
     const qreal ratio = canvas.picture().devicePixelRatio();
     QCOMPARE(canvas.picture().width(), qRound(300 * ratio));
     QCOMPARE(ratio, std::max<qreal>(1.0, std::ceil(qApp->devicePixelRatio())));
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2")) {
+      QCOMPARE(ratio, 2.0);
+    }
   }
 };
 

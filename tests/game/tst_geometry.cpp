@@ -9,7 +9,7 @@ using namespace vkn;
 
 class GeometryTest : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void hitAreas_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");

@@ -15,7 +15,7 @@ namespace vkn::testing {
 // fixed unless a test sets another; a test can also act while a message is
 // "open" (onMessage) to see what the user would see at that moment.
 class FakePlatform final : public Platform {
-public:
+ public:
   FakePlatform() { setPlatform(this); }
   ~FakePlatform() override { setPlatform(nullptr); }
   FakePlatform(const FakePlatform&) = delete;

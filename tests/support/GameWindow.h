@@ -12,15 +12,15 @@
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
 #include "FakePlatform.h"
-#include "TBase.h"
 #include "RecordsWindow.h"
+#include "TBase.h"
 
 namespace vkn::testing {
 
 // The game's two windows as the program builds them, in a fresh working
 // directory (so "records.dat" starts missing), with the desktop faked.
 class GameWindow {
-public:
+ public:
   GameWindow() : previousDir_(QDir::currentPath()) {
     QDir::setCurrent(dir_.path());
     base = std::make_unique<TBase>();
@@ -75,7 +75,7 @@ public:
   std::unique_ptr<TBase> base;
   std::unique_ptr<TForm1> form1;
 
-private:
+ private:
   QTemporaryDir dir_;
   QString previousDir_;
 };
@@ -98,6 +98,8 @@ inline QString recordText(const QByteArray& file, int index) {
          QStringLiteral(" %1/%2/%3").arg(counter(32)).arg(counter(36)).arg(counter(40));
 }
 
-inline bool isDark(QRgb pixel) { return qGray(pixel) < 128; }
+inline bool isDark(QRgb pixel) {
+  return qGray(pixel) < 128;
+}
 
 }  // namespace vkn::testing
