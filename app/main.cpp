@@ -12,7 +12,6 @@ int main(int argc, char* argv[]) {
 
   vkn::TBase Base;
   vkn::TForm1 Form1(&Base);
-  Form1.FormCreate();
   Base.setRecordsWindow(&Form1);
 
   Base.show();

@@ -10,7 +10,6 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(vkn::pictures::applicationIcon());
   vkn::TBase Base;
   vkn::TForm1 Form1(&Base);
-  Form1.FormCreate();
   Base.setRecordsWindow(&Form1);
   FirstFrame firstFrame(&Base);
   Base.show();

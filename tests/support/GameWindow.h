@@ -25,7 +25,6 @@ class GameWindow {
     QDir::setCurrent(dir_.path());
     base = std::make_unique<TBase>();
     form1 = std::make_unique<TForm1>(base.get());
-    form1->FormCreate();
     base->setRecordsWindow(form1.get());
     base->show();
     QApplication::setActiveWindow(base.get());

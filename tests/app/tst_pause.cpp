@@ -1,0 +1,63 @@
+// The real pause: the window stays painted, input made meanwhile is dropped
+// rather than played later, and a request to close the window waits until the
+// pause is over.
+#include <QLineEdit>
+#include <QtTest>
+
+#include "BoardCanvas.h"
+#include "QtPlatform.h"
+#include "RecordsWindow.h"
+#include "TBase.h"
+
+using namespace vkn;
+
+namespace {
+
+class PaintCounter final : public QObject {
+public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+};
+
+}  // namespace
+
+class PauseTest : public QObject {
+  Q_OBJECT
+private slots:
+  void inputDuringThePauseIsDropped() {
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    TBase base;
+    base.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&base));
+    auto* board = base.findChild<BoardCanvas*>(QStringLiteral("Image3"));
+    auto* name = base.findChild<QLineEdit*>(QStringLiteral("Player1"));
+    name->setFocus();
+    PaintCounter counter;
+    board->installEventFilter(&counter);
+    QTimer::singleShot(50, [&] {
+      QTest::mousePress(board, Qt::LeftButton, {}, QPoint(50, 50));
+      QTest::mouseRelease(board, Qt::LeftButton, {}, QPoint(50, 50));
+      QTest::keyClick(name, Qt::Key_A);
+      board->update();
+    });
+    QTimer::singleShot(100, [&] { QCoreApplication::postEvent(&base, new QCloseEvent); });
+    QtPlatform desktop;
+    QElapsedTimer clock;
+    clock.start();
+    desktop.pause(300);
+    QVERIFY(clock.elapsed() >= 300);
+    QVERIFY(base.isVisible());  // the close request waits for the pause
+    QVERIFY2(counter.paints > 0, "the board was repainted during the pause");
+    QTest::qWait(100);
+    QCOMPARE(base.game().state.boardText(), std::string("---------"));
+    QCOMPARE(name->text(), QStringLiteral("Игрок 1"));
+    QVERIFY(!base.isVisible());  // and is carried out afterwards
+  }
+};
+
+QTEST_MAIN(PauseTest)
+#include "tst_pause.moc"
