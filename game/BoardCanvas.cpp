@@ -36,14 +36,18 @@ BoardCanvas::BoardCanvas(QWidget* parent) : QWidget(parent) {
 }
 
 void BoardCanvas::setFont(const QString& family, int cellHeight) {
-  // Text cells grow with the size, so the largest size that still fits wins.
+  // Text cells grow in proportion to the size. The estimate comes from the
+  // exact metrics of the window's font size, which is loaded already; each
+  // further size tried loads a font, so start-up stays quick.
   QFont font(family);
   font.setStyleStrategy(QFont::PreferAntialias);
-  int size = cellHeight;
+  constexpr int probeSize = 16;
+  font.setPixelSize(probeSize);
+  const qreal probeCell = QFontMetricsF(font).height();
+  int size = probeCell > 0 ? static_cast<int>(cellHeight * probeSize / probeCell) + 1 : cellHeight;
   for (; size > 1; --size) {
     font.setPixelSize(size);
-    const QFontMetrics metrics(font);
-    if (metrics.ascent() + metrics.descent() <= cellHeight) {
+    if (QFontMetrics(font).height() <= cellHeight) {
       break;
     }
   }

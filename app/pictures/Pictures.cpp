@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
 static void registerPictureResources() {
@@ -33,11 +34,12 @@ QPixmap loadPixmap(const char* name) {
   return QPixmap::fromImage(QImage(resourcePath(name)), Qt::NoOpaqueDetection);
 }
 
-QIcon loadIcon(std::initializer_list<const char*> names) {
+// Each size is named, so nothing is decoded until a size is asked for.
+QIcon loadIcon(std::initializer_list<std::pair<const char*, int>> files) {
   ensureResources();
   QIcon icon;
-  for (const char* name : names) {
-    icon.addFile(resourcePath(name));
+  for (const auto& [name, side] : files) {
+    icon.addFile(resourcePath(name), QSize(side, side));
   }
   return icon;
 }
@@ -58,15 +60,17 @@ QPixmap trophyGlyph() {
 }
 
 QIcon exitIcon() {
-  return loadIcon({"exit-16", "exit-32"});
+  return loadIcon({{"exit-16", 16}, {"exit-32", 32}});
 }
 
 QIcon infoIcon() {
-  return loadIcon({"info-16", "info-32"});
+  return loadIcon({{"info-16", 16}, {"info-32", 32}});
 }
 
 QIcon applicationIcon() {
-  return loadIcon({"appicon-16", "appicon-32", "appicon-48", "appicon-64", "appicon-240"});
+  // Window managers ask for 64 pixels at most; the large picture is for the
+  // desktop's icon theme and is installed from the file instead.
+  return loadIcon({{"appicon-16", 16}, {"appicon-32", 32}, {"appicon-48", 48}, {"appicon-64", 64}});
 }
 
 }  // namespace vkn::pictures

@@ -1,6 +1,7 @@
 // Starts the game's window and a bare Qt window alternately, many times, and
 // prints the median time from process start to the first painted frame and
 // the median peak memory of each, with the game's ratios to the bare window.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,8 @@ bool runOnce(const std::string& program, Sample& sample) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
+  // The windows' own warnings would drown the figures.
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
   pid_t child = 0;
   const long long started = nowMicros();
