@@ -6,6 +6,8 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // The style whose menus show radio marks beside a submenu's arrow.
+  QApplication::setStyle(QStringLiteral("Fusion"));
   // Message boxes take their caption from the application's name.
   QApplication::setApplicationName(QStringLiteral("ВельмоКрестикиНолики"));
   QApplication::setWindowIcon(vkn::pictures::applicationIcon());

@@ -1,0 +1,48 @@
+#include <QTest>
+
+#include "ForbiddenNames.h"
+
+class TestForbiddenNames : public QObject {
+  Q_OBJECT
+ private slots:
+  void theFourCharactersInOrder();
+  void names_data();
+  void names();
+};
+
+void TestForbiddenNames::theFourCharactersInOrder() {
+  QCOMPARE(vkn::forbiddenNames(), QStringList({QStringLiteral("пухтик"), QStringLiteral("тигрёша"),
+                                               QStringLiteral("лёва"), QStringLiteral("ляля")}));
+  QCOMPARE(vkn::forbiddenNameMessage(), QStringLiteral("Ошибка! Данное имя запрещено."));
+}
+
+void TestForbiddenNames::names_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("forbidden");
+
+  QTest::newRow("capitalised") << QStringLiteral("Пухтик") << true;
+  QTest::newRow("all capitals") << QStringLiteral("ПУХТИК") << true;
+  QTest::newRow("mixed case") << QStringLiteral("пУхТиК") << true;
+  QTest::newRow("capital Ё lowered") << QStringLiteral("ТигрЁша") << true;
+  QTest::newRow("third character") << QStringLiteral("ЛЁВА") << true;
+  QTest::newRow("fourth character") << QStringLiteral("Ляля") << true;
+
+  QTest::newRow("е for ё") << QStringLiteral("тигреша") << false;
+  QTest::newRow("trailing space") << QStringLiteral("лёва ") << false;
+  QTest::newRow("leading space") << QStringLiteral(" лёва") << false;
+  QTest::newRow("digit appended") << QStringLiteral("Лёва2") << false;
+  QTest::newRow("empty") << QString() << false;
+  QTest::newRow("default name") << QStringLiteral("Игрок 1") << false;
+  QTest::newRow("part of a name") << QStringLiteral("Пух") << false;
+  // Not normalised: е followed by a combining diaeresis is not ё.
+  QTest::newRow("decomposed ё") << QStringLiteral("ле\u0308ва") << false;
+}
+
+void TestForbiddenNames::names() {
+  QFETCH(QString, name);
+  QFETCH(bool, forbidden);
+  QCOMPARE(vkn::isForbiddenName(name), forbidden);
+}
+
+QTEST_GUILESS_MAIN(TestForbiddenNames)
+#include "tst_forbiddennames.moc"

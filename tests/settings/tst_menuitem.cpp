@@ -1,0 +1,362 @@
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include "MenuItem.h"
+
+using vkn::MenuItem;
+
+namespace {
+
+// Items of two parents on one menu bar: radio groups 1 and 2 and two plain
+// check items under the first, a radio item of group 1 under the second.
+struct RuleMenu {
+  QMenuBar bar;
+  MenuItem* first = new MenuItem("first", "first", &bar);
+  MenuItem* a = new MenuItem("a", "a", first);
+  MenuItem* b = new MenuItem("b", "b", first);
+  MenuItem* c = new MenuItem("c", "c", first);
+  MenuItem* d = new MenuItem("d", "d", first);
+  MenuItem* e = new MenuItem("e", "e", first);
+  MenuItem* second = new MenuItem("second", "second", &bar);
+  MenuItem* x = new MenuItem("x", "x", second);
+  MenuItem* plain = new MenuItem("plain", "plain", second);  // never given a check state
+
+  RuleMenu() {
+    a->setRadioItem(true, 1);
+    b->setRadioItem(true, 1);
+    c->setRadioItem(true, 2);
+    d->setChecked(false);
+    e->setChecked(false);
+    x->setRadioItem(true, 1);
+  }
+
+  QList<MenuItem*> items() const { return {a, b, c, d, e, x, plain}; }
+
+  MenuItem* item(const QString& name) const { return bar.findChild<MenuItem*>(name); }
+
+  // The names of the checked items; fails when an action disagrees with its item.
+  QStringList checked() const {
+    QStringList names;
+    for (MenuItem* i : items()) {
+      if (i->isChecked()) {
+        names << i->objectName();
+      }
+      if (i->action()->isChecked() != i->isChecked()) {
+        names << QStringLiteral("action %1 out of step").arg(i->objectName());
+      }
+    }
+    return names;
+  }
+};
+
+// The game's settings menu in a window.
+struct GameMenu {
+  QMainWindow window;
+  MenuItem* settings = new MenuItem("MenuItem2", "Настройки", window.menuBar());
+  MenuItem* firstMover = new MenuItem("MenuItem21", "первым ходит", settings);
+  MenuItem* player1 = new MenuItem("MenuItem211", "Игрок 1", firstMover);
+  MenuItem* player2 = new MenuItem("MenuItem212", "Игрок 2", firstMover);
+  MenuItem* opponent = new MenuItem("MenuItem22", "соперник", settings);
+  MenuItem* friendItem = new MenuItem("MenuItem221", "друг", opponent);
+  MenuItem* computer = new MenuItem("MenuItem222", "вельмотрон", opponent);
+  MenuItem* pukhtik = new MenuItem("MenuItem2221", "Пухтик", computer);
+  MenuItem* tigresha = new MenuItem("MenuItem2222", "Тигрёша", computer);
+  MenuItem* lyova = new MenuItem("MenuItem2223", "Лёва", computer);
+  MenuItem* lyalya = new MenuItem("MenuItem2224", "Ляля", computer);
+  QStringList clicks;
+
+  GameMenu() {
+    player1->setChecked(true);
+    player2->setChecked(false);
+    friendItem->setRadioItem(true, 2);
+    computer->setRadioItem(true, 2);
+    friendItem->setChecked(true);
+    for (MenuItem* character : {pukhtik, tigresha, lyova, lyalya}) {
+      character->setRadioItem(true, 1);
+    }
+    pukhtik->setChecked(true);
+    // The items the game gives handlers; the other parents have none.
+    for (MenuItem* item :
+         {player1, player2, friendItem, computer, pukhtik, tigresha, lyova, lyalya}) {
+      QObject::connect(item, &MenuItem::Click, &window,
+                       [this, item] { clicks << item->objectName(); });
+    }
+    window.resize(400, 300);
+    window.show();
+  }
+
+  bool activate() {
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+  }
+
+  // Opens "Настройки" as the user does, with a click on the menu bar.
+  void openSettings() {
+    QMenuBar* bar = window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(settings->action()).center());
+  }
+};
+
+// Sends a key to the innermost open menu.
+void key(Qt::Key k) {
+  QWidget* popup = QApplication::activePopupWidget();
+  QVERIFY(popup != nullptr);
+  QTest::keyClick(popup, k);
+}
+
+void closeMenus() {
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+  }
+}
+
+}  // namespace
+
+class TestMenuItem : public QObject {
+  Q_OBJECT
+ private slots:
+  void cleanup() { closeMenus(); }
+
+  void radioRule_data();
+  void radioRule();
+  void actionsAreFoundByName();
+  void choosingChangesNoMark_data();
+  void choosingChangesNoMark();
+  void choosingThroughTheMenuChangesNoMark();
+  void submenuOpeningRaisesClickEveryTime_data();
+  void submenuOpeningRaisesClickEveryTime();
+  void parentClickComesBeforeTheChoiceInItsSubmenu();
+  void radioMarkOfAnItemWithSubmenuIsDrawn();
+};
+
+void TestMenuItem::radioRule_data() {
+  QTest::addColumn<QStringList>("steps");  // item name, then + (check) or - (uncheck)
+  QTest::addColumn<QStringList>("checked");
+
+  QTest::newRow("one radio item") << QStringList{"a+"} << QStringList{"a"};
+  QTest::newRow("radio item clears its group") << QStringList{"a+", "b+"} << QStringList{"b"};
+  QTest::newRow("and back") << QStringList{"a+", "b+", "a+"} << QStringList{"a"};
+  QTest::newRow("checked again stays") << QStringList{"a+", "a+"} << QStringList{"a"};
+  QTest::newRow("unchecking touches nothing else") << QStringList{"a+", "b-"} << QStringList{"a"};
+  QTest::newRow("unchecking the checked one leaves none")
+      << QStringList{"a+", "a-"} << QStringList{};
+  QTest::newRow("other group index kept") << QStringList{"a+", "c+", "b+"} << QStringList{"b", "c"};
+  QTest::newRow("same group under another parent kept")
+      << QStringList{"a+", "x+", "b+"} << QStringList{"b", "x"};
+  QTest::newRow("plain check items independent")
+      << QStringList{"d+", "e+"} << QStringList{"d", "e"};
+  QTest::newRow("plain item unchecked alone") << QStringList{"d+", "e+", "d-"} << QStringList{"e"};
+  QTest::newRow("radio item leaves plain ones") << QStringList{"d+", "a+"} << QStringList{"a", "d"};
+  QTest::newRow("plain item leaves radio ones") << QStringList{"a+", "d+"} << QStringList{"a", "d"};
+}
+
+void TestMenuItem::radioRule() {
+  QFETCH(QStringList, steps);
+  QFETCH(QStringList, checked);
+  RuleMenu menu;
+  for (const QString& step : steps) {
+    MenuItem* item = menu.item(step.chopped(1));
+    QVERIFY2(item != nullptr, qPrintable(step));
+    item->setChecked(step.endsWith(u'+'));
+  }
+  QCOMPARE(menu.checked(), checked);
+}
+
+void TestMenuItem::actionsAreFoundByName() {
+  GameMenu menu;
+  QCOMPARE(menu.window.findChild<QAction*>("MenuItem2221"), menu.pukhtik->action());
+  QCOMPARE(menu.window.findChild<QAction*>("MenuItem222"), menu.computer->action());
+  QCOMPARE(menu.window.findChild<MenuItem*>("MenuItem222"), menu.computer);
+  QCOMPARE(menu.computer->parentItem(), menu.opponent);
+  QCOMPARE(menu.computer->action()->menu(), menu.computer->subMenu());
+  QVERIFY(menu.pukhtik->subMenu() == nullptr);
+}
+
+void TestMenuItem::choosingChangesNoMark_data() {
+  QTest::addColumn<QString>("chosen");
+  QTest::addColumn<QStringList>("before");
+
+  QTest::newRow("unchecked plain item") << "d" << QStringList{"a", "e"};
+  QTest::newRow("checked plain item") << "d" << QStringList{"a", "d"};
+  QTest::newRow("unchecked radio item") << "b" << QStringList{"a", "x"};
+  QTest::newRow("checked radio item") << "a" << QStringList{"a", "c"};
+  QTest::newRow("item without check state") << "plain" << QStringList{"b"};
+}
+
+void TestMenuItem::choosingChangesNoMark() {
+  QFETCH(QString, chosen);
+  QFETCH(QStringList, before);
+  RuleMenu menu;
+  for (const QString& name : before) {
+    menu.item(name)->setChecked(true);
+  }
+  QCOMPARE(menu.checked(), before);
+
+  QStringList seenByHandler;
+  int clicks = 0;
+  MenuItem* item = menu.item(chosen);
+  connect(item, &MenuItem::Click, this, [&] {
+    ++clicks;
+    seenByHandler = menu.checked();
+  });
+  item->action()->trigger();
+
+  QCOMPARE(clicks, 1);
+  QCOMPARE(seenByHandler, before);
+  QCOMPARE(menu.checked(), before);
+}
+
+void TestMenuItem::choosingThroughTheMenuChangesNoMark() {
+  GameMenu menu;
+  QVERIFY(menu.activate());
+  menu.computer->setChecked(true);
+  menu.openSettings();
+  // первым ходит → Игрок 2
+  key(Qt::Key_Down);
+  key(Qt::Key_Right);
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  QCOMPARE(menu.clicks, QStringList{"MenuItem212"});
+  QVERIFY(menu.player1->isChecked());
+  QVERIFY(!menu.player2->isChecked());
+
+  // соперник → вельмотрон → Тигрёша, with no handler that sets marks.
+  menu.clicks.clear();
+  menu.openSettings();
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  key(Qt::Key_Right);
+  key(Qt::Key_Down);
+  key(Qt::Key_Right);
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  QCOMPARE(menu.clicks, (QStringList{"MenuItem222", "MenuItem2222"}));
+  QVERIFY(menu.pukhtik->isChecked());
+  QVERIFY(!menu.tigresha->isChecked());
+  QVERIFY(menu.computer->isChecked());
+  QVERIFY(!menu.friendItem->isChecked());
+}
+
+void TestMenuItem::submenuOpeningRaisesClickEveryTime_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("right arrow") << "right";
+  QTest::newRow("return key") << "return";
+  QTest::newRow("pointing at the item") << "mouse";
+}
+
+void TestMenuItem::submenuOpeningRaisesClickEveryTime() {
+  QFETCH(QString, how);
+  GameMenu menu;
+  QVERIFY(menu.activate());
+  menu.openSettings();
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  key(Qt::Key_Right);  // соперник opens, "друг" is current
+  QMenu* opponentMenu = menu.opponent->subMenu();
+  QTRY_VERIFY(opponentMenu->isVisible());
+  QMenu* characters = menu.computer->subMenu();
+  const QPoint itemCentre = opponentMenu->actionGeometry(menu.computer->action()).center();
+  const QPoint friendCentre = opponentMenu->actionGeometry(menu.friendItem->action()).center();
+
+  QStringList expected;
+  for (int opening = 1; opening <= 3; ++opening) {
+    if (how == "mouse") {
+      QTest::mouseMove(opponentMenu, itemCentre);
+    } else {
+      if (opening == 1) {
+        key(Qt::Key_Down);
+      }
+      key(how == "right" ? Qt::Key_Right : Qt::Key_Return);
+    }
+    expected << "MenuItem222";
+    QTRY_VERIFY(characters->isVisible());
+    QCOMPARE(menu.clicks, expected);
+
+    // Close the submenu again without choosing.
+    if (how == "mouse") {
+      QTest::mouseMove(opponentMenu, friendCentre);
+      QTRY_VERIFY(!characters->isVisible());
+    } else {
+      key(Qt::Key_Left);
+      QVERIFY(!characters->isVisible());
+    }
+    QCOMPARE(menu.clicks, expected);
+  }
+  // The marks stay as they were: the handler sets them, not the menu.
+  QVERIFY(menu.friendItem->isChecked());
+  QVERIFY(!menu.computer->isChecked());
+}
+
+void TestMenuItem::parentClickComesBeforeTheChoiceInItsSubmenu() {
+  GameMenu menu;
+  // The game's handlers: the opponent is switched on opening, the character
+  // on the choice.
+  connect(menu.computer, &MenuItem::Click, this, [&] { menu.computer->setChecked(true); });
+  connect(menu.lyova, &MenuItem::Click, this, [&] { menu.lyova->setChecked(true); });
+  QVERIFY(menu.activate());
+  menu.openSettings();
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  key(Qt::Key_Right);
+  key(Qt::Key_Down);
+  key(Qt::Key_Right);
+  QVERIFY(menu.computer->isChecked());
+  QVERIFY(!menu.friendItem->isChecked());
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  QCOMPARE(menu.clicks, (QStringList{"MenuItem222", "MenuItem2223"}));
+  QVERIFY(menu.lyova->isChecked());
+  QVERIFY(!menu.pukhtik->isChecked());
+  QVERIFY(menu.computer->isChecked());
+  QVERIFY(QApplication::activePopupWidget() == nullptr);
+}
+
+void TestMenuItem::radioMarkOfAnItemWithSubmenuIsDrawn() {
+  // The menu "соперник" as Qt draws it with an exclusive action group, which
+  // is how Qt asks for radio marks.
+  QMenu reference;
+  QActionGroup group(&reference);
+  QAction* referenceFriend = reference.addAction("друг");
+  QAction* referenceComputer = reference.addAction("вельмотрон");
+  QMenu referenceCharacters;
+  for (const char* name : {"Пухтик", "Тигрёша", "Лёва", "Ляля"}) {
+    referenceCharacters.addAction(name);
+  }
+  referenceComputer->setMenu(&referenceCharacters);
+  for (QAction* action : {referenceFriend, referenceComputer}) {
+    action->setCheckable(true);
+    group.addAction(action);
+  }
+  referenceComputer->setChecked(true);
+
+  GameMenu menu;
+  QMenu* opponentMenu = menu.opponent->subMenu();
+  const auto grab = [](QMenu* m) {
+    m->adjustSize();
+    return m->grab().toImage();
+  };
+  menu.computer->setChecked(true);
+  const QImage checked = grab(opponentMenu);
+  QCOMPARE(checked, grab(&reference));
+
+  menu.friendItem->setChecked(true);
+  const QImage unchecked = grab(opponentMenu);
+  const QRect row = opponentMenu->actionGeometry(menu.computer->action());
+  const qreal scale = checked.devicePixelRatio();
+  const QRect pixels(row.topLeft() * scale, row.size() * scale);
+  QVERIFY2(checked.copy(pixels) != unchecked.copy(pixels),
+           "no mark drawn for the checked item that owns a submenu");
+
+  if (const QByteArray dir = qgetenv("VKN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    checked.save(QString::fromLocal8Bit(dir) + "/opponent-menu.png");
+  }
+}
+
+QTEST_MAIN(TestMenuItem)
+#include "tst_menuitem.moc"

@@ -1,0 +1,402 @@
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "EditingDoneFilter.h"
+#include "NameEdit.h"
+
+using vkn::NameEdit;
+
+namespace {
+
+// A control that cannot take the focus and writes its mouse presses into a log,
+// like the board.
+class Board : public QWidget {
+ public:
+  Board(QStringList& log, QWidget* parent) : QWidget(parent), log_(log) {
+    setFocusPolicy(Qt::NoFocus);
+  }
+  std::function<void()> onPress;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override {
+    log_ << QStringLiteral("board press");
+    if (onPress) {
+      onPress();
+    }
+  }
+  void mouseDoubleClickEvent(QMouseEvent*) override { log_ << QStringLiteral("board double"); }
+
+ private:
+  QStringList& log_;
+};
+
+// Notes the reasons of the focus-outs of a widget.
+class FocusOutReasons : public QObject {
+ public:
+  explicit FocusOutReasons(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  QList<Qt::FocusReason> reasons;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) {
+      reasons << static_cast<QFocusEvent*>(event)->reason();
+    }
+    return false;
+  }
+};
+
+// Closes the next modal message box with a press of Enter, as the user does,
+// and notes it in the log. The release of that Enter is up to the test.
+void closeNextMessageBox(QStringList& log) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, &log] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      timer->deleteLater();
+      timer->stop();
+      log << QStringLiteral("message closed");
+      QTest::keyPress(box, Qt::Key_Enter);
+    }
+  });
+  timer->start(10);
+}
+
+void showMessage(QWidget* parent, QStringList& log) {
+  closeNextMessageBox(log);
+  QMessageBox::information(parent, QStringLiteral("test"),
+                           QStringLiteral("Ошибка! Данное имя запрещено."));
+}
+
+// The main window's controls that matter: two name boxes, a button, the
+// board, a label.
+struct Window {
+  QWidget window;
+  NameEdit* name1 = new NameEdit(&window);
+  NameEdit* name2 = new NameEdit(&window);
+  QPushButton* button = new QPushButton(QStringLiteral("button"), &window);
+  QStringList log;
+  Board* board = new Board(log, &window);
+  QLabel* label = new QLabel(QStringLiteral("Игрок 1"), &window);
+  QMenuBar* menuBar = new QMenuBar(&window);
+  vkn::EditingDoneFilter filter{&window};
+  FocusOutReasons* focusOuts = new FocusOutReasons(name1);
+
+  Window() {
+    name1->setObjectName("name1");
+    name2->setObjectName("name2");
+    name1->setGeometry(10, 10, 100, 25);
+    name2->setGeometry(120, 10, 100, 25);
+    button->setGeometry(230, 10, 60, 25);
+    board->setGeometry(10, 50, 100, 100);
+    label->setGeometry(120, 50, 100, 25);
+    for (NameEdit* edit : {name1, name2}) {
+      QObject::connect(edit, &NameEdit::EditingDone, &window,
+                       [this, edit] { log << edit->objectName() + " done"; });
+    }
+    menuBar->addMenu(QStringLiteral("Настройки"))->addAction(QStringLiteral("друг"));
+    menuBar->setGeometry(0, 160, 300, 25);
+    filter.watch(board);
+    filter.watch(label);
+    window.resize(300, 200);
+  }
+
+  // Shows the window, active, with the focus in name1 and an empty log.
+  bool start() {
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) {
+      return false;
+    }
+    name1->setFocus(Qt::OtherFocusReason);
+    log.clear();
+    focusOuts->reasons.clear();
+    return name1->hasFocus();
+  }
+
+  // The window system gives the activation back when a modal box closes.
+  bool reactivate() {
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+  }
+};
+
+}  // namespace
+
+class TestNameEdit : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+
+  void enterPress_data();
+  void enterPress();
+  void typingAndProgramRaiseNothing();
+  void focusLeavingForAnotherControl_data();
+  void focusLeavingForAnotherControl();
+  void focusOutEndingNoEditing_data();
+  void focusOutEndingNoEditing();
+  void pressOnControlWithoutFocus_data();
+  void pressOnControlWithoutFocus();
+  void doubleClickOnControlWithoutFocus();
+  void pressWhileAnotherControlHasTheFocus();
+  void messageBoxOfTheHandler_data();
+  void messageBoxOfTheHandler();
+  void messageBoxAfterTheHandler();
+  void handlerMovingTheFocus();
+
+ private:
+  std::unique_ptr<Window> w_;
+};
+
+void TestNameEdit::init() {
+  w_ = std::make_unique<Window>();
+  QVERIFY(w_->start());
+}
+
+void TestNameEdit::cleanup() {
+  w_.reset();
+}
+
+void TestNameEdit::enterPress_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+  QTest::newRow("shift Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void TestNameEdit::enterPress() {
+  QFETCH(int, key);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  const auto k = Qt::Key(key);
+  w_->name1->setText("Игрок 1");
+
+  QTest::keyPress(w_->name1, k, modifiers);
+  QCOMPARE(w_->log, QStringList{"name1 done"});
+  // Held down: the key repeats, the user finished editing once.
+  QKeyEvent repeat(QEvent::KeyPress, k, modifiers, QString(), true);
+  QApplication::sendEvent(w_->name1, &repeat);
+  QTest::keyRelease(w_->name1, k, modifiers);
+  QCOMPARE(w_->log, QStringList{"name1 done"});
+
+  QTest::keyClick(w_->name1, k, modifiers);
+  QCOMPARE(w_->log, QStringList({"name1 done", "name1 done"}));
+  QCOMPARE(w_->name1->text(), QStringLiteral("Игрок 1"));
+  QVERIFY(w_->name1->hasFocus());
+}
+
+void TestNameEdit::typingAndProgramRaiseNothing() {
+  QTest::keyClicks(w_->name1, "Lyova");
+  QTest::sendKeyEvent(QTest::Click, w_->name1, Qt::Key_unknown, QStringLiteral("ё"), {});
+  QTest::keyClick(w_->name1, Qt::Key_Backspace);
+  QTest::keyClick(w_->name1, Qt::Key_Home);
+  w_->name1->setText("Игрок 1");
+  w_->name1->setReadOnly(true);
+  w_->name1->setReadOnly(false);
+  w_->name2->setText("Пухтик");
+  QCOMPARE(w_->log, QStringList());
+}
+
+void TestNameEdit::focusLeavingForAnotherControl_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("Tab") << "tab";
+  QTest::newRow("Backtab") << "backtab";
+  QTest::newRow("click into the other box") << "click box";
+  QTest::newRow("click on the button") << "click button";
+  QTest::newRow("focus set by the program") << "program";
+}
+
+void TestNameEdit::focusLeavingForAnotherControl() {
+  QFETCH(QString, how);
+  if (how == "tab") {
+    QTest::keyClick(w_->name1, Qt::Key_Tab);
+  } else if (how == "backtab") {
+    QTest::keyClick(w_->name1, Qt::Key_Backtab, Qt::ShiftModifier);
+  } else if (how == "click box") {
+    QTest::mouseClick(w_->name2, Qt::LeftButton);
+  } else if (how == "click button") {
+    QTest::mouseClick(w_->button, Qt::LeftButton);
+  } else {
+    w_->button->setFocus();
+  }
+  QVERIFY(!w_->name1->hasFocus());
+  QCOMPARE(w_->log, QStringList{"name1 done"});
+
+  // Presses on the board no longer concern name1.
+  QTest::mouseClick(w_->board, Qt::LeftButton);
+  QCOMPARE(w_->log.last(), QStringLiteral("board press"));
+  QCOMPARE(w_->log.count("name1 done"), 1);
+}
+
+void TestNameEdit::focusOutEndingNoEditing_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QList<Qt::FocusReason>>("focusOuts");
+  QTest::newRow("another window activated")
+      << "other window" << QList<Qt::FocusReason>{Qt::ActiveWindowFocusReason};
+  QTest::newRow("popup menu") << "popup" << QList<Qt::FocusReason>{Qt::PopupFocusReason};
+  QTest::newRow("context menu of the box")
+      << "context menu" << QList<Qt::FocusReason>{Qt::PopupFocusReason};
+  QTest::newRow("menu bar taken with Alt")
+      << "alt" << QList<Qt::FocusReason>{Qt::MenuBarFocusReason};
+  QTest::newRow("click into the box itself") << "click self" << QList<Qt::FocusReason>{};
+  QTest::newRow("focus cleared by the program")
+      << "cleared" << QList<Qt::FocusReason>{Qt::OtherFocusReason};
+}
+
+void TestNameEdit::focusOutEndingNoEditing() {
+  QFETCH(QString, how);
+  QFETCH(QList<Qt::FocusReason>, focusOuts);
+  QWidget other;
+  QMenu popup;
+  popup.addAction("item");
+  if (how == "other window") {
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!w_->name1->hasFocus());
+    w_->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w_->window));
+  } else if (how == "popup") {
+    popup.popup(w_->window.mapToGlobal(QPoint(50, 50)));
+    QTRY_VERIFY(popup.isVisible());
+    popup.close();
+  } else if (how == "context menu") {
+    QTimer::singleShot(0, [] {
+      if (QWidget* menu = QApplication::activePopupWidget()) {
+        menu->close();
+      }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            w_->name1->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w_->name1, &event);
+  } else if (how == "alt") {
+    QTest::keyClick(w_->name1, Qt::Key_Alt);
+    QVERIFY(w_->menuBar->hasFocus());
+    QTest::keyClick(w_->menuBar, Qt::Key_Escape);
+  } else if (how == "cleared") {
+    w_->name1->clearFocus();
+    w_->name1->setFocus();
+  } else {
+    QTest::mouseClick(w_->name1, Qt::LeftButton);
+  }
+  QCOMPARE(w_->focusOuts->reasons, focusOuts);
+  QVERIFY(w_->name1->hasFocus());
+  QCOMPARE(w_->log, QStringList());
+}
+
+void TestNameEdit::pressOnControlWithoutFocus_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<Qt::MouseButton>("button");
+  QTest::newRow("board, left") << "board" << Qt::LeftButton;
+  QTest::newRow("board, right") << "board" << Qt::RightButton;
+  QTest::newRow("board, middle") << "board" << Qt::MiddleButton;
+  QTest::newRow("label, left") << "label" << Qt::LeftButton;
+}
+
+void TestNameEdit::pressOnControlWithoutFocus() {
+  QFETCH(QString, control);
+  QFETCH(Qt::MouseButton, button);
+  QWidget* target = control == "board" ? static_cast<QWidget*>(w_->board) : w_->label;
+  const QStringList once =
+      control == "board" ? QStringList{"name1 done", "board press"} : QStringList{"name1 done"};
+  QStringList expected;
+  for (int press = 0; press < 3; ++press) {
+    QTest::mouseClick(target, button);
+    expected << once;
+    QCOMPARE(w_->log, expected);
+    QVERIFY(w_->name1->hasFocus());
+  }
+}
+
+void TestNameEdit::doubleClickOnControlWithoutFocus() {
+  // What a double-click delivers: press, release, double-click, release. Each
+  // press counts, as on the original desktop.
+  QTest::mouseClick(w_->board, Qt::LeftButton);
+  QTest::mouseDClick(w_->board, Qt::LeftButton);
+  QCOMPARE(w_->log, QStringList({"name1 done", "board press", "name1 done", "board double"}));
+  QVERIFY(w_->name1->hasFocus());
+}
+
+void TestNameEdit::pressWhileAnotherControlHasTheFocus() {
+  w_->button->setFocus();
+  w_->log.clear();
+  QTest::mouseClick(w_->board, Qt::LeftButton);
+  QCOMPARE(w_->log, QStringList{"board press"});
+
+  w_->name2->setFocus();
+  QCOMPARE(w_->log, (QStringList{"board press"}));
+  QTest::mouseClick(w_->board, Qt::LeftButton);
+  QCOMPARE(w_->log, (QStringList{"board press", "name2 done", "board press"}));
+}
+
+void TestNameEdit::messageBoxOfTheHandler_data() {
+  QTest::addColumn<QString>("occasion");
+  QTest::newRow("Enter") << "enter";
+  QTest::newRow("Tab") << "tab";
+  QTest::newRow("press on the board") << "board";
+}
+
+// The refusal: the handler shows a modal message box, closed with Enter, and
+// then puts the default name back.
+void TestNameEdit::messageBoxOfTheHandler() {
+  QFETCH(QString, occasion);
+  connect(w_->name1, &NameEdit::EditingDone, &w_->window, [this] {
+    showMessage(&w_->window, w_->log);
+    w_->name1->setText("Игрок 1");
+  });
+  w_->name1->setText("Пухтик");
+
+  if (occasion == "enter") {
+    QTest::keyPress(w_->name1, Qt::Key_Return);
+    QVERIFY(w_->reactivate());
+    QVERIFY(w_->name1->hasFocus());
+    // The release of the Enter that closed the message box reaches the box.
+    QTest::keyRelease(w_->name1, Qt::Key_Enter);
+    QCOMPARE(w_->log, QStringList({"name1 done", "message closed"}));
+  } else if (occasion == "tab") {
+    QTest::keyClick(w_->name1, Qt::Key_Tab);
+    QVERIFY(w_->reactivate());
+    QCOMPARE(w_->log, QStringList({"name1 done", "message closed"}));
+    QVERIFY(w_->name2->hasFocus());
+  } else {
+    QTest::mouseClick(w_->board, Qt::LeftButton);
+    QVERIFY(w_->reactivate());
+    QCOMPARE(w_->log, QStringList({"name1 done", "message closed", "board press"}));
+    QVERIFY(w_->name1->hasFocus());
+  }
+  QCOMPARE(w_->name1->text(), QStringLiteral("Игрок 1"));
+}
+
+// A message box of the board's own handler (the end of a round) takes the
+// focus away from the box and gives it back: not the end of an editing.
+void TestNameEdit::messageBoxAfterTheHandler() {
+  w_->board->onPress = [this] { showMessage(&w_->window, w_->log); };
+  QTest::mouseClick(w_->board, Qt::LeftButton);
+  QVERIFY(w_->reactivate());
+  QVERIFY(w_->name1->hasFocus());
+  QCOMPARE(w_->log, QStringList({"name1 done", "board press", "message closed"}));
+  QCOMPARE(w_->focusOuts->reasons, QList<Qt::FocusReason>{Qt::ActiveWindowFocusReason});
+}
+
+// The handler's own doings end no further editing: one finished editing, one
+// event.
+void TestNameEdit::handlerMovingTheFocus() {
+  connect(w_->name1, &NameEdit::EditingDone, &w_->window, [this] { w_->name2->setFocus(); });
+  QTest::keyClick(w_->name1, Qt::Key_Return);
+  QVERIFY(w_->name2->hasFocus());
+  QCOMPARE(w_->log, QStringList{"name1 done"});
+}
+
+QTEST_MAIN(TestNameEdit)
+#include "tst_nameedit.moc"
