@@ -1,19 +1,12 @@
 // The game's start-up, as in main(), ending at the first painted frame.
 #include "FirstFrame.h"
-#include "Pictures.h"
-#include "RecordsWindow.h"
-#include "TBase.h"
+#include "Startup.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  // The style whose menus show radio marks beside a submenu's arrow.
-  QApplication::setStyle(QStringLiteral("Fusion"));
-  QApplication::setApplicationName(QStringLiteral("ВельмоКрестикиНолики"));
-  QApplication::setWindowIcon(vkn::pictures::applicationIcon());
-  vkn::TBase Base;
-  vkn::TForm1 Form1(&Base);
-  Base.setRecordsWindow(&Form1);
-  FirstFrame firstFrame(&Base);
-  Base.show();
+  vkn::prepareApplication();
+  vkn::GameWindows windows;
+  FirstFrame firstFrame(&windows.Base);
+  windows.Base.show();
   return QApplication::exec();
 }
