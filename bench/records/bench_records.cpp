@@ -2,15 +2,17 @@
 // that could do its job:
 //   (a) booking a round against reading the file and writing a copy of it
 //       beside it, flushed and synced the same way;
-//   (b) reloading the records window and rendering its first screen against
+//   (b) reloading the records window and painting its first screen against
 //       merely reading and decoding the file.
 // Prints the medians and their ratios for 1,000, 10,000 and 100,000 records.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
-#include <QPixmap>
+#include <QLockFile>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -67,6 +69,17 @@ bool copyWithSync(const QString& from, const QString& to) {
 #endif
 }
 
+class PaintCounter final : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++count;
+    }
+    return false;
+  }
+};
+
 double median(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
   return samples[samples.size() / 2];
@@ -104,8 +117,8 @@ int main(int argc, char** argv) {
   const QString copyPath = dir.filePath(QStringLiteral("records.copy"));
   bool ok = true;
 
-  std::printf("%9s | %9s %9s %6s | %9s %9s %6s\n", "records", "save ms", "copy ms", "(a)",
-              "window ms", "read ms", "(b)");
+  std::printf("%9s | %9s %9s %6s %9s | %9s %9s %6s\n", "records", "save ms", "copy ms", "(a)",
+              "lock ms", "window ms", "read ms", "(b)");
   for (const int count : {1000, 10000, 100000}) {
     if (!writeRecordsFile(path, count)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -113,12 +126,24 @@ int main(int argc, char** argv) {
     }
     const int repeats = count >= 100000 ? 21 : 41;
 
+    // Taking the lock syncs the new lock file, a second sync the copy does not
+    // pay; shown apart, as the part of the gap that is the lock's.
+    const double lock = sideBySide(
+                            repeats,
+                            [&] {
+                              QLockFile lockFile(path + QStringLiteral(".lock"));
+                              ok = lockFile.tryLock(5000) && ok;
+                            },
+                            [] {})
+                            .first;
     const auto [save, copy] = sideBySide(
         repeats,
         [&] { ok = vkn::saveRecords(path, vkn::RoundResult::Draw, kPlayer1, kPlayer2) && ok; },
         [&] { ok = copyWithSync(path, copyPath) && ok; });
 
     vkn::TForm1 form(nullptr, path);
+    PaintCounter painted;
+    form.TableofRecords->viewport()->installEventFilter(&painted);
     form.show();
     QCoreApplication::processEvents();
     std::size_t shown = 0;
@@ -126,14 +151,17 @@ int main(int argc, char** argv) {
         repeats,
         [&] {
           form.FormCreate();
-          QCoreApplication::processEvents();  // the view lays itself out
-          ok = !form.grab().isNull() && ok;
+          // The view lays itself out and paints its cells into the window.
+          const int before = painted.count;
+          while (painted.count == before) {
+            QCoreApplication::processEvents();
+          }
         },
         [&] { shown += vkn::loadRecords(path).records.size(); });
     ok = ok && form.rowCount() == count + 1 && shown > 0;
 
-    std::printf("%9d | %9.3f %9.3f %5.2fx | %9.3f %9.3f %5.2fx\n", count, save, copy, save / copy,
-                window, read, window / read);
+    std::printf("%9d | %9.3f %9.3f %5.2fx %9.3f | %9.3f %9.3f %5.2fx\n", count, save, copy,
+                save / copy, lock, window, read, window / read);
   }
   std::printf("targets at 100000 records: (a) <= 2x, (b) <= 3x\n");
   if (!ok) {

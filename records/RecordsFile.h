@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+#include "GameState.h"
+#include "RecordEntry.h"
+
+namespace vkn {
+
+// The messages the callers show when a records operation fails.
+inline constexpr QStringView kSaveRecordsFailedText = u"ошибка сохранения рекордов!";
+inline constexpr QStringView kResetRecordsFailedText = u"ошибка очистки рекордов!";
+inline constexpr QStringView kRecordsUnreadableText = u"нет доступа к файлу рекордов!";
+
+// "records.dat", in the current working directory.
+QString recordsFilePath();
+
+// Books a finished round under both players' names (see recordsAfterRound).
+// All or nothing: the new contents replace the file in one atomic step, under
+// a lock file beside it ("<path>.lock") that serialises copies of the game.
+// False on any failure, including a lock not had in a few seconds, in which
+// case the file is as it was. A missing file is created; an empty or short one
+// holds no records. False, with nothing written, for RoundResult::None.
+bool saveRecords(const QString& path, RoundResult outcome, const QString& player1,
+                 const QString& player2);
+
+// Replaces the file by the one record "Игрок 1", 0, 0, 0; the same guarantees.
+bool resetRecords(const QString& path);
+
+enum class RecordsFileState {
+  Read,        // read in full; may hold no records
+  Missing,     // no such file
+  Unreadable,  // there, but could not be read (a directory, no rights, ...)
+};
+
+struct RecordsFileContents {
+  RecordsFileState state = RecordsFileState::Missing;
+  QByteArray bytes;  // empty unless Read
+};
+
+struct LoadedRecords {
+  RecordsFileState state = RecordsFileState::Missing;
+  std::vector<TRecordEntry> records;  // empty unless Read
+};
+
+// Reads without the lock: the file is only ever replaced whole, so a reader
+// sees either the old contents or the new.
+RecordsFileContents readRecordsFile(const QString& path);
+LoadedRecords loadRecords(const QString& path);
+
+}  // namespace vkn

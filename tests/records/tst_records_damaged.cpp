@@ -1,0 +1,109 @@
+// Files of random bytes and lengths, as another program or a broken disk might
+// leave them: reading never fails on them, and an update touches nothing but
+// the counters it books.
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "RecordFixture.h"
+#include "RecordsFile.h"
+
+namespace {
+
+const QByteArray kName1 = "P1";
+const QByteArray kName2(30, 'Q');
+
+QByteArray nameOf(const QByteArray& contents, int record) {
+  const int at = record * 44;
+  const int length = qMin(static_cast<unsigned char>(contents[at]), uchar(30));
+  return contents.mid(at + 1, length);
+}
+
+std::int32_t counter(const QByteArray& contents, int at) {
+  std::uint32_t bits = 0;
+  for (int i = 3; i >= 0; --i) {
+    bits = (bits << 8) | static_cast<unsigned char>(contents[at + i]);
+  }
+  return static_cast<std::int32_t>(bits);
+}
+
+QByteArray randomFile(QRandomGenerator& random) {
+  QByteArray bytes(random.bounded(700), '\0');
+  for (char& byte : bytes) {
+    byte = static_cast<char>(random.bounded(256));
+  }
+  // Some records carry the players' names, with junk after the name; player
+  // 2's name is 30 bytes long so that a length byte above 30 still spells it.
+  for (int record = 0; record < bytes.size() / 44; ++record) {
+    const int roll = random.bounded(6);
+    if (roll < 2) {
+      const QByteArray& name = roll == 0 ? kName1 : kName2;
+      const int at = record * 44;
+      bytes[at] = static_cast<char>(name.size());
+      if (roll == 1 && random.bounded(2) == 1) {
+        bytes[at] = static_cast<char>(31 + random.bounded(225));
+      }
+      bytes.replace(at + 1, name.size(), name);
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+class RecordsDamagedTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void randomFiles() {
+    QRandomGenerator random(4401);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.dat"));
+    for (int round = 0; round < 300; ++round) {
+      const QByteArray before = randomFile(random);
+      QVERIFY(fixture::writeFile(path, before));
+      const int count = static_cast<int>(before.size() / 44);
+
+      const vkn::LoadedRecords loaded = vkn::loadRecords(path);
+      QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
+      QCOMPARE(loaded.records.size(), std::size_t(count));
+      for (const vkn::TRecordEntry& entry : loaded.records) {
+        QVERIFY(entry.name().size() <= 30);
+      }
+
+      QVERIFY(vkn::saveRecords(path, vkn::RoundResult::Player1Won, QString::fromUtf8(kName1),
+                               QString::fromUtf8(kName2)));
+      const QByteArray after = fixture::readFile(path);
+      bool found1 = false;
+      bool found2 = false;
+      for (int record = 0; record < count; ++record) {
+        const QByteArray name = nameOf(before, record);
+        QByteArray expected = before.mid(record * 44, 44);
+        if (name == kName1) {
+          fixture::putInt32(
+              expected, 32,
+              static_cast<std::int32_t>(static_cast<std::uint32_t>(counter(expected, 32)) + 1));
+          found1 = true;
+        } else if (name == kName2) {
+          fixture::putInt32(
+              expected, 36,
+              static_cast<std::int32_t>(static_cast<std::uint32_t>(counter(expected, 36)) + 1));
+          found2 = true;
+        }
+        QCOMPARE(after.mid(record * 44, 44).toHex(), expected.toHex());
+      }
+      QByteArray rest;
+      if (found1 && found2) {
+        rest = before.mid(count * 44);  // the tail, untouched
+      } else {
+        rest = (found1 ? QByteArray() : fixture::record(kName1, 1, 0, 0)) +
+               (found2 ? QByteArray() : fixture::record(kName2, 0, 1, 0));
+      }
+      QCOMPARE(after.mid(count * 44).toHex(), rest.toHex());
+    }
+  }
+};
+
+QTEST_GUILESS_MAIN(RecordsDamagedTest)
+#include "tst_records_damaged.moc"

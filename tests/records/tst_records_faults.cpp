@@ -1,0 +1,129 @@
+// A records operation that fails, wherever it fails, leaves the file as it
+// was and nothing else behind.
+
+#include <QDir>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+#include "FailingFileLayer.h"
+#include "RecordFixture.h"
+#include "RecordsFile.h"
+
+using fixture::record;
+
+namespace {
+
+const QString kName = QStringLiteral("records.dat");
+
+enum class Operation { Save, Reset };
+
+bool run(Operation operation, const QString& path) {
+  return operation == Operation::Save
+             ? vkn::saveRecords(path, vkn::RoundResult::Draw, QStringLiteral("Игрок 1"),
+                                QStringLiteral("Новичок"))
+             : vkn::resetRecords(path);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class RecordsFaultsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { vkn::setRecordsFileLayer(&layer_); }
+  void cleanup() { vkn::setRecordsFileLayer(nullptr); }
+
+  void failureAtEveryStep_data() {
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QByteArray>("before");  // null: no file
+    const QByteArray three =
+        record("Игрок 1", 1, 2, 3, 'j') + record("Игрок 2", 4, 5, 6) + record("", 7, 8, 9) + "tail";
+    for (const Operation operation : {Operation::Save, Operation::Reset}) {
+      const char* name = operation == Operation::Save ? "save" : "reset";
+      QTest::addRow("%s, three records", name) << operation << three;
+      QTest::addRow("%s, no file", name) << operation << QByteArray();
+      QTest::addRow("%s, empty file", name) << operation << QByteArray("");
+      QTest::addRow("%s, short file", name) << operation << QByteArray(20, 'x');
+    }
+  }
+
+  void failureAtEveryStep() {
+    QFETCH(Operation, operation);
+    QFETCH(QByteArray, before);
+
+    // A clean run tells how many steps there are, and that they succeed.
+    layer_.reset();
+    QTemporaryDir clean;
+    prepare(clean.path(), before);
+    QVERIFY(run(operation, clean.filePath(kName)));
+    const int steps = layer_.steps;
+    QVERIFY(steps >= 4);  // at least lock, open, write, commit
+
+    for (int failAt = 1; failAt <= steps; ++failAt) {
+      layer_.reset(failAt);
+      QTemporaryDir dir;
+      prepare(dir.path(), before);
+      QVERIFY2(!run(operation, dir.filePath(kName)), qPrintable(QString::number(failAt)));
+      if (before.isNull()) {
+        QCOMPARE(fixture::entries(dir.path()), QStringList());
+      } else {
+        QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+        QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
+      }
+    }
+  }
+
+  void directoryInTheWay_data() {
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("save") << Operation::Save;
+    QTest::newRow("reset") << Operation::Reset;
+  }
+
+  void directoryInTheWay() {
+    QFETCH(Operation, operation);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(kName));
+    const QString inside = dir.filePath(kName + QStringLiteral("/keep"));
+    QVERIFY(fixture::writeFile(inside, "kept"));
+
+    QVERIFY(!run(operation, dir.filePath(kName)));
+    QVERIFY(QFileInfo(dir.filePath(kName)).isDir());
+    QCOMPARE(fixture::readFile(inside), QByteArray("kept"));
+    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+  }
+
+  void lockHeldByAnotherCopy_data() { directoryInTheWay_data(); }
+
+  void lockHeldByAnotherCopy() {
+    QFETCH(Operation, operation);
+    QTemporaryDir dir;
+    const QByteArray before = record("Игрок 1", 1, 0, 0);
+    prepare(dir.path(), before);
+    // Held by this process, which is alive: not stale, so never taken over.
+    QLockFile other(dir.filePath(kName + QStringLiteral(".lock")));
+    QVERIFY(other.tryLock(0));
+
+    layer_.reset();
+    QVERIFY(!run(operation, dir.filePath(kName)));
+    QCOMPARE(fixture::readFile(dir.filePath(kName)), before);
+
+    other.unlock();
+    QVERIFY(run(operation, dir.filePath(kName)));
+  }
+
+ private:
+  static void prepare(const QString& dir, const QByteArray& before) {
+    if (!before.isNull()) {
+      QVERIFY(fixture::writeFile(QDir(dir).filePath(kName), before));
+    }
+  }
+
+  FailingFileLayer layer_;
+};
+
+QTEST_GUILESS_MAIN(RecordsFaultsTest)
+#include "tst_records_faults.moc"

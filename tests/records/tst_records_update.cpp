@@ -1,0 +1,196 @@
+// The update after a round and the reset, checked byte for byte on real files.
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <climits>
+
+#include "RecordFixture.h"
+#include "RecordsFile.h"
+
+using fixture::record;
+using fixture::utf8;
+using vkn::RoundResult;
+
+Q_DECLARE_METATYPE(vkn::RoundResult)
+
+namespace {
+
+const QByteArray kPlayer1 = utf8("Игрок 1");
+const QByteArray kPlayer2 = utf8("Игрок 2");
+
+// 20 Cyrillic letters, 40 bytes; its first 30 bytes are 15 whole letters.
+const QString kForty = QStringLiteral("абвгдеёжзийклмнопрст");
+// One ASCII letter in front moves byte 30 into the middle of a letter.
+const QString kFortyOne = QStringLiteral("a") + kForty;
+
+QByteArray none() {
+  return QByteArray();
+}  // stands for "no file"
+
+}  // namespace
+
+class RecordsUpdateTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(dir_.isValid());
+    QFile::remove(path());
+  }
+
+  void firstRoundCreatesTheFile() {
+    QVERIFY(vkn::saveRecords(path(), RoundResult::Player1Won, QStringLiteral("Игрок 1"),
+                             QStringLiteral("Игрок 2")));
+    // Spelled out in full: this is the file other programs see.
+    const QByteArray expected = QByteArray::fromHex(
+        "0cd098d0b3d180d0bed0ba2031000000000000000000000000000000000000"
+        "00"
+        "01000000"
+        "00000000"
+        "00000000"
+        "0cd098d0b3d180d0bed0ba2032000000000000000000000000000000000000"
+        "00"
+        "00000000"
+        "01000000"
+        "00000000");
+    QCOMPARE(expected.size(), 88);
+    QCOMPARE(fixture::readFile(path()), expected);
+  }
+
+  void round_data() {
+    QTest::addColumn<QByteArray>("before");  // null: no file
+    QTest::addColumn<RoundResult>("outcome");
+    QTest::addColumn<QString>("player1");
+    QTest::addColumn<QString>("player2");
+    QTest::addColumn<QByteArray>("after");
+
+    const QString p1 = QString::fromUtf8(kPlayer1);
+    const QString p2 = QString::fromUtf8(kPlayer2);
+    const QByteArray firstRound = record(kPlayer1, 1, 0, 0) + record(kPlayer2, 0, 1, 0);
+
+    QTest::newRow("no file, player 2 wins")
+        << none() << RoundResult::Player2Won << p1 << p2
+        << record(kPlayer1, 0, 1, 0) + record(kPlayer2, 1, 0, 0);
+    QTest::newRow("no file, draw") << none() << RoundResult::Draw << p1 << p2
+                                   << record(kPlayer1, 0, 0, 1) + record(kPlayer2, 0, 0, 1);
+    QTest::newRow("draw keeps 88 bytes") << firstRound << RoundResult::Draw << p1 << p2
+                                         << record(kPlayer1, 1, 0, 1) + record(kPlayer2, 0, 1, 1);
+    QTest::newRow("new name appended")
+        << firstRound << RoundResult::Player2Won << p1 << QStringLiteral("Вася")
+        << record(kPlayer1, 1, 1, 0) + record(kPlayer2, 0, 1, 0) + record(utf8("Вася"), 1, 0, 0);
+    QTest::newRow("new names, player 1 first")
+        << firstRound << RoundResult::Player1Won << QStringLiteral("Б") << QStringLiteral("А")
+        << firstRound + record(utf8("Б"), 1, 0, 0) + record(utf8("А"), 0, 1, 0);
+    QTest::newRow("case matters") << record(kPlayer1, 1, 0, 0) << RoundResult::Player1Won
+                                  << QStringLiteral("игрок 1") << p1
+                                  << record(kPlayer1, 1, 1, 0) + record(utf8("игрок 1"), 1, 0, 0);
+    QTest::newRow("spaces matter")
+        << record(utf8("Вася"), 0, 0, 0) << RoundResult::Draw << QStringLiteral("Вася ")
+        << QStringLiteral("Вася") << record(utf8("Вася"), 0, 0, 1) + record(utf8("Вася "), 0, 0, 1);
+    QTest::newRow("same name, one record, player 2 wins")
+        << record(kPlayer1, 3, 4, 5) + record(kPlayer2, 0, 0, 0) << RoundResult::Player2Won << p1
+        << p1 << record(kPlayer1, 4, 5, 5) + record(kPlayer2, 0, 0, 0);
+    QTest::newRow("same name, one record, draw")
+        << record(kPlayer1, 0, 0, 0) << RoundResult::Draw << p1 << p1 << record(kPlayer1, 0, 0, 2);
+    QTest::newRow("same name, no record yet")
+        << record(kPlayer2, 0, 0, 0) << RoundResult::Player1Won << p1 << p1
+        << record(kPlayer2, 0, 0, 0) + record(kPlayer1, 1, 0, 0) + record(kPlayer1, 0, 1, 0);
+    QTest::newRow("same name, no file") << none() << RoundResult::Draw << p1 << p1
+                                        << record(kPlayer1, 0, 0, 1) + record(kPlayer1, 0, 0, 1);
+    QTest::newRow("every record of the name")
+        << record(kPlayer1, 1, 0, 0) + record(kPlayer2, 0, 0, 0) + record(kPlayer1, 7, 0, 0)
+        << RoundResult::Player1Won << p1 << p2
+        << record(kPlayer1, 2, 0, 0) + record(kPlayer2, 0, 1, 0) + record(kPlayer1, 8, 0, 0);
+    QTest::newRow("40-byte name stored as 30")
+        << none() << RoundResult::Player1Won << kForty << p2
+        << record(kForty.left(15).toUtf8(), 1, 0, 0) + record(kPlayer2, 0, 1, 0);
+    QTest::newRow("cut at a whole character")
+        << none() << RoundResult::Player1Won << kFortyOne << p2
+        << record(kFortyOne.left(15).toUtf8(), 1, 0, 0) + record(kPlayer2, 0, 1, 0);
+    QTest::newRow("long name finds its record")
+        << record(kFortyOne.left(15).toUtf8(), 2, 0, 0) << RoundResult::Player1Won << kFortyOne
+        << kForty
+        << record(kFortyOne.left(15).toUtf8(), 3, 0, 0) + record(kForty.left(15).toUtf8(), 0, 1, 0);
+    QTest::newRow("empty name appended")
+        << record(kPlayer1, 0, 0, 0) << RoundResult::Player2Won << QString() << p1
+        << record(kPlayer1, 1, 0, 0) + record(QByteArray(), 0, 1, 0);
+    QTest::newRow("empty name matched")
+        << record(QByteArray(), 5, 0, 0) << RoundResult::Player1Won << QString() << p1
+        << record(QByteArray(), 6, 0, 0) + record(kPlayer1, 0, 1, 0);
+    QTest::newRow("empty file holds no records")
+        << QByteArray("") << RoundResult::Player1Won << p1 << p2 << firstRound;
+    QTest::newRow("short file holds no records")
+        << QByteArray(43, '\x55') << RoundResult::Player1Won << p1 << p2 << firstRound;
+    QTest::newRow("append replaces the tail")
+        << record(kPlayer1, 0, 0, 0) + "tail" << RoundResult::Player1Won << p1 << p2
+        << record(kPlayer1, 1, 0, 0) + record(kPlayer2, 0, 1, 0);
+    QTest::newRow("tail kept when nothing appended")
+        << firstRound + "tail" << RoundResult::Draw << p1 << p2
+        << record(kPlayer1, 1, 0, 1) + record(kPlayer2, 0, 1, 1) + "tail";
+    QTest::newRow("meaningless bytes kept")
+        << record(kPlayer1, 0, 0, 0, '\x7f') + record(utf8("X"), 9, 9, 9, '\x33')
+        << RoundResult::Player1Won << p1 << p2
+        << record(kPlayer1, 1, 0, 0, '\x7f') + record(utf8("X"), 9, 9, 9, '\x33') +
+               record(kPlayer2, 0, 1, 0);
+    QByteArray overlong = record(kForty.left(15).toUtf8(), 0, 0, 0, 'z');
+    overlong[0] = static_cast<char>(200);
+    QByteArray overlongAfter = overlong;
+    overlongAfter[32] = 1;
+    QTest::newRow("length byte above 30 reads as 30")
+        << overlong << RoundResult::Player1Won << kForty << p2
+        << overlongAfter + record(kPlayer2, 0, 1, 0);
+    QTest::newRow("counter wraps, no overflow")
+        << record(kPlayer1, INT_MAX, 0, 0) << RoundResult::Player1Won << p1 << p2
+        << record(kPlayer1, INT_MIN, 0, 0) + record(kPlayer2, 0, 1, 0);
+  }
+
+  void round() {
+    QFETCH(QByteArray, before);
+    QFETCH(RoundResult, outcome);
+    QFETCH(QString, player1);
+    QFETCH(QString, player2);
+    QFETCH(QByteArray, after);
+    if (!before.isNull()) {
+      QVERIFY(fixture::writeFile(path(), before));
+    }
+    QVERIFY(vkn::saveRecords(path(), outcome, player1, player2));
+    QCOMPARE(fixture::readFile(path()).toHex(' '), after.toHex(' '));
+    QCOMPARE(fixture::entries(dir_.path()), QStringList{QStringLiteral("records.dat")});
+  }
+
+  void noResultWritesNothing() {
+    QVERIFY(!vkn::saveRecords(path(), RoundResult::None, QStringLiteral("a"), QStringLiteral("b")));
+    QVERIFY(!QFile::exists(path()));
+  }
+
+  void reset_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("no file") << none();
+    QTest::newRow("empty file") << QByteArray("");
+    QTest::newRow("three records") << record(kPlayer1, 5, 6, 7, 'q') + record(kPlayer2, 1, 2, 3) +
+                                          record(utf8("Вася"), 1, 1, 1);
+  }
+
+  void reset() {
+    QFETCH(QByteArray, before);
+    if (!before.isNull()) {
+      QVERIFY(fixture::writeFile(path(), before));
+    }
+    QVERIFY(vkn::resetRecords(path()));
+    const QByteArray expected = QByteArray::fromHex(
+        "0cd098d0b3d180d0bed0ba2031000000000000000000000000000000000000"
+        "00"
+        "00000000"
+        "00000000"
+        "00000000");
+    QCOMPARE(fixture::readFile(path()).toHex(' '), expected.toHex(' '));
+  }
+
+ private:
+  QString path() const { return dir_.filePath(QStringLiteral("records.dat")); }
+
+  QTemporaryDir dir_;
+};
+
+QTEST_GUILESS_MAIN(RecordsUpdateTest)
+#include "tst_records_update.moc"
