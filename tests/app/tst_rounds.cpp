@@ -196,6 +196,30 @@ class RoundsTest : public QObject {
     QVERIFY(window.state().Player1Turn);
   }
 
+  // The trophy button reloads the records window and shows it modally.
+  void trophyShowsTheRecords() {
+    GameWindow window;
+    window.play({1, 4, 2, 5, 3});
+    QStringList rows;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+      modal = window.form1->isVisible() && QApplication::activeModalWidget() == window.form1.get();
+      for (int row = 0; row < window.form1->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < 5; ++column) {
+          cells.append(window.form1->cellText(row, column));
+        }
+        rows.append(cells.join(QLatin1Char('|')));
+      }
+      window.form1->close();
+    });
+    QTest::mouseClick(window.find<QWidget>("BitBtn10"), Qt::LeftButton);
+    QVERIFY(modal);
+    QCOMPARE(rows,
+             (QStringList{"|Имя|Победы|Проигрыши|Ничьи", "1|Игрок 1|1|0|0", "2|Игрок 2|0|1|0"}));
+    QVERIFY(!window.form1->isVisible());
+  }
+
   void friendRoundWithPlayer2First() {
     GameWindow window;
     window.base->MenuItem212Click();
