@@ -5,6 +5,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <ctime>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include "InputBlocker.h"
 
@@ -27,11 +30,15 @@ void QtPlatform::pause(int milliseconds) {
 }
 
 std::uint32_t QtPlatform::tickCount() {
+#ifdef Q_OS_WIN
+  return static_cast<std::uint32_t>(GetTickCount());
+#else
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
                   static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
   return static_cast<std::uint32_t>(ms);
+#endif
 }
 
 }  // namespace vkn

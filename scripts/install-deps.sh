@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6svg6
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils
+  libxcb1-dev
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

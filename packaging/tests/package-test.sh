@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The Debian package as a user meets it: built by CPack from a build tree,
+# checked (dependencies from dpkg-shlibdeps, section, files), installed on
+# this machine with apt-get, the installed program started from the
+# launcher's command on a private X server and closed from its title bar
+# (WINDOW_TEST does that), then removed again. Needs root; exits 77
+# (skipped) without it.
+#
+# Usage: package-test.sh BUILD_DIR WINDOW_TEST PACKAGE APP_ID PROGRAM ICON_NAME
+set -euo pipefail
+
+build_dir=$1
+window_test=$2
+package=$3
+app_id=$4
+program=$5
+icon_name=$6
+skipped=77
+
+fail() {
+  echo "package test: $*" >&2
+  exit 1
+}
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "package test: installing a package needs root; skipped"
+  exit $skipped
+fi
+for tool in cpack dpkg-deb dpkg-shlibdeps apt-get xvfb-run; do
+  command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
+done
+
+# One package test at a time on this machine, whichever build tree runs it.
+exec 9>/tmp/"$package"-package-test.lock
+flock -w 600 9 || fail "another package test holds the lock"
+
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+  echo "package test: $package is installed here already; this test would replace and" \
+    "remove it. Remove it first (dpkg -r $package). Skipped."
+  exit $skipped
+fi
+
+work=$(mktemp -d)
+chmod 755 "$work"  # apt reads the package as its own unprivileged user
+installed=no
+cleanup() {
+  if [ "$installed" = yes ]; then
+    dpkg -r "$package" >/dev/null 2>&1 || echo "package test: could not remove $package" >&2
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- Build ---------------------------------------------------------------------
+cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+debs=("$work"/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made ${#debs[@]} packages"
+deb=${debs[0]}
+echo "package test: built $(basename "$deb")"
+
+# --- Control fields --------------------------------------------------------------
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = "$package" ] || fail "Package: $(field Package)"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+depends=$(field Depends)
+echo "package test: Depends: $depends"
+# dpkg-shlibdeps names the libraries the program links; the xcb platform
+# plugin is named by hand.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g')
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+  grep -Fxq "$needed" <<<"$depends_names" || fail "Depends lacks $needed"
+done
+
+# --- Files: the program, the launcher, the AppStream file, the icons; nothing else.
+expected=(
+  "./usr/bin/$program"
+  "./usr/share/applications/$app_id.desktop"
+  "./usr/share/metainfo/$app_id.metainfo.xml"
+)
+for size in 16 32 48 64 128 256; do
+  expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$icon_name.png")
+done
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[ "$files" = "$wanted" ] || fail "the package holds:
+$files
+instead of:
+$wanted"
+
+# --- Install, start, close, remove -------------------------------------------------
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  -o DPkg::Lock::Timeout=300 "$deb" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "apt-get install failed"; }
+installed=yes
+launcher=/usr/share/applications/$app_id.desktop
+[ -f "$launcher" ] || fail "the launcher is not installed"
+command=$(sed -n 's/^Exec=//p' "$launcher")
+installed_program=$(command -v "$command") || fail "the launcher's command \"$command\" is not on PATH"
+echo "package test: starting $installed_program"
+
+VKN_E2E_PROGRAM=$installed_program \
+  VKN_E2E_ICON_PATTERN="/usr/share/icons/hicolor/%1x%1/apps/$icon_name.png" \
+  QT_QPA_PLATFORM=xcb \
+  xvfb-run -a -n 160 -s "-screen 0 1280x1024x24" "$window_test" ||
+  fail "the installed program did not start and close as it should"
+
+dpkg -r "$package" >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; fail "dpkg -r failed"; }
+installed=no
+[ ! -e "/usr/bin/$program" ] && [ ! -e "$launcher" ] || fail "files stayed after dpkg -r"
+echo "package test: the package builds, installs, starts and is removed"
