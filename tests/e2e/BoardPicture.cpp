@@ -76,20 +76,6 @@ QPoint cellCentre(int cell) {
   return cellCorner(cell) + QPoint(kCell / 2, kCell / 2);
 }
 
-const std::array<Line, 8>& lines() {
-  static const std::array<Line, 8> table = {{
-      {{1, 2, 3}, {5, 50}, {295, 50}},
-      {{4, 5, 6}, {5, 150}, {295, 150}},
-      {{7, 8, 9}, {5, 250}, {295, 250}},
-      {{1, 4, 7}, {50, 5}, {50, 295}},
-      {{2, 5, 8}, {150, 5}, {150, 295}},
-      {{3, 6, 9}, {250, 5}, {250, 295}},
-      {{1, 5, 9}, {5, 5}, {295, 295}},
-      {{3, 5, 7}, {295, 5}, {5, 295}},
-  }};
-  return table;
-}
-
 QString MarkShapes::learn(const QImage& board, int cell, Mark mark) {
   const QBitArray mask = darkMask(board, cell);
   const int pixels = static_cast<int>(mask.count(true));
@@ -213,12 +199,12 @@ std::optional<bool> BoardPicture::struck(int line) const {
   // Where the stroke crosses from one cell to the next, 8 pixels either side
   // of the grid lines and the frame: no mark ever reaches there, so a dark
   // pixel there is the stroke.
-  const Line& l = lines()[static_cast<std::size_t>(line)];
+  const vkn::WinLine& l = lines()[static_cast<std::size_t>(line)];
   int seen = 0;
   for (int t : {8, 92, 108, 192, 208, 292}) {
     const double along = (t - 5) / 290.0;
-    const QPoint at(qRound(l.from.x() + (l.to.x() - l.from.x()) * along),
-                    qRound(l.from.y() + (l.to.y() - l.from.y()) * along));
+    const QPoint at(qRound(l.strokeFrom.x + (l.strokeTo.x - l.strokeFrom.x) * along),
+                    qRound(l.strokeFrom.y + (l.strokeTo.y - l.strokeFrom.y) * along));
     if (!visible(at)) {
       continue;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WinLines.h"
+
 #include <QBitArray>
 #include <QImage>
 #include <QList>
@@ -21,12 +23,11 @@ char markLetter(Mark mark);  // '-', 'X', '0', '?'
 // top-left corner (the corner of its black frame).
 QPoint cellCentre(int cell);
 
-// The eight lines of three, in the game's order, with their cells.
-struct Line {
-  std::array<int, 3> cells;
-  QPoint from, to;  // the stroke drawn through a completed line
-};
-const std::array<Line, 8>& lines();
+// The eight lines of three, in the game's order, with their cells and the
+// stroke drawn through a completed line.
+inline const auto& lines() {
+  return vkn::WinLines;
+}
 
 // The shapes of "X" and "0" as the program draws them: a cell interior's
 // dark pixels, learnt from the board itself the first time each mark is put
