@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QtPlatform.h"
+#include "RecordsFile.h"
 #include "RecordsWindow.h"
 #include "TBase.h"
 
@@ -10,12 +12,16 @@ namespace vkn {
 void prepareApplication();
 
 // The program's two windows, made in the program's order: the main window
-// first, then the records window, hidden, which loads the records file.
+// first, then the records window, hidden, which loads the records file. Both
+// are handed the desktop's services and the records file in the working
+// directory.
 struct GameWindows {
   GameWindows() { Base.setRecordsWindow(&Form1); }
 
-  TBase Base;
-  TForm1 Form1{&Base};
+  QtPlatform platform;
+  RecordsFile records;
+  TBase Base{platform, records};
+  TForm1 Form1{&Base, platform, records};
 };
 
 }  // namespace vkn

@@ -10,33 +10,21 @@
 #include "BoardCanvas.h"
 #include "Characters.h"
 #include "EditingDoneFilter.h"
-#include "ForbiddenNames.h"
 #include "MainWindowLayout.h"
 #include "MenuItem.h"
 #include "NameEdit.h"
 #include "Pictures.h"
-#include "Platform.h"
-#include "RecordsFile.h"
-#include "RecordsWindow.h"
+#include "PlayerNames.h"
 
 namespace vkn {
 
-namespace {
-
-const QString Player1DefaultName = QStringLiteral("Игрок 1");
-const QString Player2DefaultName = QStringLiteral("Игрок 2");
-constexpr int HumanPicture = 4;
-constexpr char PictureIndexProperty[] = "pictureIndex";
-
-}  // namespace
-
-TBase::TBase(QWidget* parent) : QMainWindow(parent) {
+TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), records_(records) {
   setObjectName(QStringLiteral("Base"));
   setWindowTitle(QStringLiteral("ВельмоКрестикиНолики"));
   setFont(layout::windowFont());
   buildControls();
   buildMenu();
-  game_ = std::make_unique<Game>(static_cast<GameHost&>(*this), *Image3_);
+  game_ = std::make_unique<Game>(static_cast<GameHost&>(*this), *Image3_, platform_);
   Image3_->setMouseDownHandler([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y) { game_->Image3MouseDown(button, shift, x, y); });
   resize(layout::ClientWidth, layout::ClientHeight + menuBar()->sizeHint().height());
@@ -53,9 +41,9 @@ void TBase::buildControls() {
 
   Panel1_ = layout::makePanel(client_);
   Label1_ = layout::makeLabel(client_, QStringLiteral("Label1"), layout::Label1Bounds,
-                              Player1DefaultName);
+                              defaultPlayerName(1));
   Label2_ = layout::makeLabel(client_, QStringLiteral("Label2"), layout::Label2Bounds,
-                              Player2DefaultName);
+                              defaultPlayerName(2));
 
   EditScore_ = new QLineEdit(client_);
   layout::place(EditScore_, QStringLiteral("EditScore"), layout::EditScoreBounds, 16);
@@ -65,12 +53,12 @@ void TBase::buildControls() {
 
   Player1_ = new NameEdit(client_);
   layout::place(Player1_, QStringLiteral("Player1"), layout::Player1Bounds, 13);
-  Player1_->setText(Player1DefaultName);
+  Player1_->setText(defaultPlayerName(1));
   Player1_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   Player2_ = new NameEdit(client_);
   layout::place(Player2_, QStringLiteral("Player2"), layout::Player2Bounds, 13);
-  Player2_->setText(Player2DefaultName);
+  Player2_->setText(defaultPlayerName(2));
   Player2_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   Image1_ = layout::makePicture(client_, QStringLiteral("Image1"), layout::Image1Bounds);
@@ -136,13 +124,16 @@ void TBase::buildMenu() {
   connect(MenuItem221_, &MenuItem::Click, this, &TBase::MenuItem221Click);
   connect(MenuItem222_, &MenuItem::Click, this, &TBase::MenuItem222Click);
 
+  constexpr std::array<void (TBase::*)(), 4> characterClicks = {
+      &TBase::MenuItem2221Click, &TBase::MenuItem2222Click, &TBase::MenuItem2223Click,
+      &TBase::MenuItem2224Click};
   for (const Character& character : Characters) {
     MenuItem* choice = item(character.itemName, character.name, MenuItem222_);
     choice->setRadioItem(true, 1);
     choice->setChecked(false);
-    characterItems_[character.level - 1] = choice;
-    connect(choice, &MenuItem::Click, this,
-            [this, level = character.level] { chooseCharacter(level); });
+    const auto index = static_cast<std::size_t>(character.level - 1);
+    characterItems_[index] = choice;
+    connect(choice, &MenuItem::Click, this, characterClicks[index]);
   }
   characterItems_[0]->setChecked(true);
 
@@ -163,11 +154,6 @@ void TBase::FormCreate() {
 
 void TBase::ShowPlayerPicture(QLabel* image, int index) {
   image->setPixmap(pictures::imageListPicture(index));
-  image->setProperty(PictureIndexProperty, index);
-}
-
-int TBase::shownPicture(const QLabel* image) const {
-  return image->property(PictureIndexProperty).toInt();
 }
 
 QString TBase::playerName(int player) const {
@@ -187,106 +173,6 @@ bool TBase::player2MovesFirstChecked() const {
 
 void TBase::Refresh() {
   repaint();
-}
-
-void TBase::SaveRecords() {
-  if (!saveRecords(recordsFilePath(), game_->state.Outcome, Player1_->text(), Player2_->text())) {
-    platform().showMessage(this, kSaveRecordsFailedText.toString());
-  }
-}
-
-void TBase::MenuItem23Click() {
-  if (!resetRecords(recordsFilePath())) {
-    platform().showMessage(this, kResetRecordsFailedText.toString());
-  }
-}
-
-void TBase::BitBtn10Click() {
-  if (!Form1_) {
-    return;
-  }
-  Form1_->FormCreate();
-  Form1_->ShowModal();
-}
-
-void TBase::MenuItem11Click() {
-  QApplication::exit(0);
-}
-
-void TBase::MenuItem211Click() {
-  MenuItem211_->setChecked(true);
-  MenuItem212_->setChecked(false);
-}
-
-void TBase::MenuItem212Click() {
-  MenuItem211_->setChecked(false);
-  MenuItem212_->setChecked(true);
-  if (!game_->state.FriendMode && game_->state.boardEmpty()) {
-    game_->reciprocalmove();
-  }
-}
-
-void TBase::MenuItem221Click() {
-  MenuItem221_->setChecked(true);
-  game_->state.FriendMode = true;
-  Player2_->setReadOnly(false);
-  Player2_->setText(Player2DefaultName);
-  ShowPlayerPicture(Image2_, HumanPicture);
-  game_->state.Outcome = RoundResult::None;
-  game_->ResetScore();
-  game_->NewGame();
-}
-
-void TBase::MenuItem222Click() {
-  MenuItem222_->setChecked(true);
-  game_->state.FriendMode = false;
-  Player2_->setReadOnly(true);
-  for (const Character& character : Characters) {
-    if (characterItems_[character.level - 1]->isChecked()) {
-      game_->state.Level = static_cast<std::uint8_t>(character.level);
-      Player2_->setText(QString::fromUtf8(character.name));
-      ShowPlayerPicture(Image2_, character.picture);
-    }
-  }
-  game_->state.Outcome = RoundResult::None;
-  game_->ResetScore();
-  game_->NewGame();
-}
-
-void TBase::chooseCharacter(int level) {
-  const Character& character = Characters[static_cast<std::size_t>(level - 1)];
-  characterItems_[level - 1]->setChecked(true);
-  game_->state.Level = static_cast<std::uint8_t>(character.level);
-  Player2_->setText(QString::fromUtf8(character.name));
-  ShowPlayerPicture(Image2_, character.picture);
-  game_->ResetScore();
-  game_->NewGame();
-}
-
-void TBase::MenuItem31Click() {
-  platform().showMessage(this, QStringLiteral("ВельмоКрестикиНолики\n"
-                                              "Автор: команда ВельмоКрестикиНолики\n"
-                                              "Сайт https://velmo.example.org\n"
-                                              "дата сборки 6 августа 2012"));
-}
-
-void TBase::Player1EditingDone() {
-  editingDone(Player1_, Player1DefaultName);
-}
-
-void TBase::Player2EditingDone() {
-  if (Player2_->isReadOnly()) {
-    return;
-  }
-  editingDone(Player2_, Player2DefaultName);
-}
-
-void TBase::editingDone(NameEdit* box, const QString& defaultName) {
-  game_->ResetScore();
-  if (isForbiddenName(box->text())) {
-    platform().showMessage(this, forbiddenNameMessage());
-    box->setText(defaultName);
-  }
 }
 
 }  // namespace vkn

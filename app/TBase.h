@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <memory>
 
 #include "Game.h"
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,6 +16,8 @@ namespace vkn {
 class BoardCanvas;
 class MenuItem;
 class NameEdit;
+class Platform;
+class RecordsFile;
 class TForm1;
 
 // The main window: the board, the two players with their names and pictures,
@@ -24,7 +26,9 @@ class TForm1;
 class TBase final : public QMainWindow, private GameHost {
   Q_OBJECT
  public:
-  explicit TBase(QWidget* parent = nullptr);
+  // The platform gives the message boxes, the pause and the tick; the records
+  // file books every round. Both must outlive the window.
+  TBase(Platform& platform, RecordsFile& records);
   ~TBase() override;
 
   Game& game() { return *game_; }
@@ -32,9 +36,11 @@ class TBase final : public QMainWindow, private GameHost {
 
   // Shows picture 0..4 of the player pictures: the four characters, then a human.
   void ShowPlayerPicture(QLabel* image, int index);
-  int shownPicture(const QLabel* image) const;
 
   void FormCreate();
+
+  // The handlers of the menu, the name boxes and the trophy button
+  // (TBaseHandlers.cpp).
   void SaveRecords() override;
   void BitBtn10Click();
   void MenuItem11Click();
@@ -42,10 +48,10 @@ class TBase final : public QMainWindow, private GameHost {
   void MenuItem212Click();
   void MenuItem221Click();
   void MenuItem222Click();
-  void MenuItem2221Click() { chooseCharacter(1); }
-  void MenuItem2222Click() { chooseCharacter(2); }
-  void MenuItem2223Click() { chooseCharacter(3); }
-  void MenuItem2224Click() { chooseCharacter(4); }
+  void MenuItem2221Click();
+  void MenuItem2222Click();
+  void MenuItem2223Click();
+  void MenuItem2224Click();
   void MenuItem23Click();
   void MenuItem31Click();
   void Player1EditingDone();
@@ -63,7 +69,10 @@ class TBase final : public QMainWindow, private GameHost {
   void buildControls();
   void buildMenu();
   void chooseCharacter(int level);
-  void editingDone(NameEdit* box, const QString& defaultName);
+  void editingDone(NameEdit* box, int player);
+
+  Platform& platform_;
+  RecordsFile& records_;
 
   QWidget* client_ = nullptr;
   QFrame* Panel1_ = nullptr;
@@ -81,7 +90,7 @@ class TBase final : public QMainWindow, private GameHost {
   MenuItem* MenuItem212_ = nullptr;
   MenuItem* MenuItem221_ = nullptr;
   MenuItem* MenuItem222_ = nullptr;
-  MenuItem* characterItems_[4] = {};
+  std::array<MenuItem*, 4> characterItems_ = {};  // by level
 
   std::unique_ptr<Game> game_;
   TForm1* Form1_ = nullptr;

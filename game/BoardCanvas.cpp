@@ -57,8 +57,9 @@ void BoardCanvas::setFont(const QString& family, int cellHeight) {
 void BoardCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   QPainter painter(&picture_);
   painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), BrushColor);
-  // The outline runs along the rectangle's outermost pixels, as on the
-  // original canvas; a wide pen then shows at least one pixel on every side.
+  // The outline runs along the rectangle's outermost pixels, inside
+  // (x1, y1)-(x2, y2), so a wide pen shows at least one pixel on every side
+  // instead of being cut off at the picture's edge.
   painter.setPen(boardPen(penWidth_));
   painter.drawRect(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
   update();

@@ -12,13 +12,16 @@ const QString WinMessage = QStringLiteral("Ура победил ");
 const QString DrawMessage = QStringLiteral("Ничья");
 
 QString markText(Mark mark) {
-  return mark == Mark1 ? QStringLiteral("X") : QStringLiteral("0");
+  return QString(QLatin1Char(static_cast<char>(mark)));
 }
 
 }  // namespace
 
-Game::Game(GameHost& host, BoardCanvas& board)
-    : host_(host), board_(board), computer_([] { return platform().tickCount(); }) {}
+Game::Game(GameHost& host, BoardCanvas& board, Platform& platform)
+    : host_(host),
+      board_(board),
+      platform_(platform),
+      computer_([&platform] { return platform.tickCount(); }) {}
 
 void Game::FormCreate() {
   board_.setPenWidth(2);
@@ -35,7 +38,7 @@ void Game::FormCreate() {
   state.Player1Turn = true;
   state.FriendMode = true;
   state.Level = 1;
-  state.LevelThreshold = {55, 75, 40};
+  state.LevelThreshold = DefaultLevelThresholds;
   state.Admitted = false;
   state.Outcome = RoundResult::None;
   for (int cell = 1; cell <= 9; ++cell) {
@@ -80,7 +83,7 @@ void Game::CheckforWin() {
     announceWin(*completed.line, player, completed.winner);
   }
   if (state.Outcome == RoundResult::None && state.boardFull()) {
-    platform().showMessage(host_.messageParent(), DrawMessage);
+    platform_.showMessage(host_.messageParent(), DrawMessage);
     state.GameOver = true;
     state.Outcome = RoundResult::Draw;
   }
@@ -93,8 +96,8 @@ void Game::CheckforWin() {
 void Game::announceWin(const WinLine& line, int player, RoundResult result) {
   board_.Line(line.strokeFrom.x, line.strokeFrom.y, line.strokeTo.x, line.strokeTo.y);
   host_.Refresh();
-  platform().pause(WinPauseMs);
-  platform().showMessage(host_.messageParent(), WinMessage + host_.playerName(player));
+  platform_.pause(WinPauseMs);
+  platform_.showMessage(host_.messageParent(), WinMessage + host_.playerName(player));
   state.GameOver = true;
   state.Outcome = result;
 }

@@ -11,6 +11,8 @@ class QWidget;
 
 namespace vkn {
 
+class Platform;
+
 // What the round needs from the window around the board: the name boxes, the
 // score box, the first-mover setting and the records.
 class GameHost {
@@ -29,7 +31,8 @@ class GameHost {
 // next. Everything a click sets off runs before the handler returns.
 class Game {
  public:
-  Game(GameHost& host, BoardCanvas& board);
+  // The platform gives the message boxes, the pause and the tick of the draws.
+  Game(GameHost& host, BoardCanvas& board, Platform& platform);
 
   GameState state;
 
@@ -51,6 +54,7 @@ class Game {
 
   GameHost& host_;
   BoardCanvas& board_;
+  Platform& platform_;
   ComputerMove computer_;
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "RuleTables.h"
+#include "WinLines.h"
 
 namespace vkn {
 
@@ -54,10 +55,11 @@ bool isExactly(const GameState& state, const Position& position) {
          allFree(state, static_cast<CellSet>(cells({1, 2, 3, 4, 5, 6, 7, 8, 9}) & ~marked));
 }
 
-// Rules 1-24 (mark "0") or 25-48 (mark "X"): three rules per line, the blank
-// cell last, first and in the middle.
+// Rules 1-24 (mark "0") or 25-48 (mark "X"): three rules per line, in the
+// order of the win lines, the blank cell last, first and in the middle.
 int completeLine(const GameState& state, Mark mark) {
-  for (const auto& [a, b, c] : kLines) {
+  for (const WinLine& line : WinLines) {
+    const auto [a, b, c] = line.cells;
     for (const auto& [first, second, target] :
          {std::array{a, b, c}, std::array{b, c, a}, std::array{a, c, b}}) {
       if (holds(state, first, mark) && holds(state, second, mark) && blank(state, target)) {

@@ -44,18 +44,6 @@ struct PositionRule {
   Answer answer;
 };
 
-// Rules 1-48 take the lines in this order, each as a-b-c.
-inline constexpr std::array<std::array<int, 3>, 8> kLines = {{
-    {1, 2, 3},
-    {4, 5, 6},
-    {7, 8, 9},
-    {1, 4, 7},
-    {2, 5, 8},
-    {3, 6, 9},
-    {1, 5, 9},
-    {3, 5, 7},
-}};
-
 // Rules 49-50: the opponent holds opposite corners round our centre.
 inline constexpr std::array<PositionRule, 2> kOppositeCorners = {{
     {{cells({5}), cells({1, 9})}, {{2, 4, 6, 8}, 4}},

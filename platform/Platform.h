@@ -8,9 +8,9 @@ class QWidget;
 namespace vkn {
 
 // The few services of the desktop that the game blocks on or draws chance
-// from. The program uses the Qt implementation; tests install a stand-in that
-// records what was asked and returns at once, so nothing ever blocks and every
-// random draw can be fixed.
+// from. The program hands the Qt implementation to the objects that need it;
+// tests hand in a stand-in that records what was asked and returns at once,
+// so nothing ever blocks and every random draw can be fixed.
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -25,12 +25,5 @@ class Platform {
   // A millisecond counter, wrapping at 2^32, that seeds every random draw.
   virtual std::uint32_t tickCount() = 0;
 };
-
-// The services in force. Until something is installed this is the Qt one.
-Platform& platform();
-
-// Installs another implementation (tests); nullptr restores the Qt one.
-// The caller keeps ownership.
-void setPlatform(Platform* replacement);
 
 }  // namespace vkn

@@ -6,30 +6,11 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "RecordsFileLayer.h"
 #include "RecordsUpdate.h"
 
 namespace vkn {
 
 namespace {
-
-bool replaceContents(RecordsFileLayer& layer, const QString& path, const QByteArray& contents) {
-  // Uncommitted, the QSaveFile's temporary file is removed when it goes, and
-  // the old file was never touched.
-  QSaveFile file(path);
-  if (!layer.openForReplacing(file)) {
-    return false;
-  }
-  const qint64 chunk = std::max<qint64>(layer.chunkSize(), 1);
-  for (qint64 done = 0; done < contents.size();) {
-    const qint64 size = std::min(chunk, contents.size() - done);
-    if (layer.write(file, contents.constData() + done, size) != size) {
-      return false;
-    }
-    done += size;
-  }
-  return layer.commit(file);
-}
 
 QString lockPath(const QString& path) {
   return path + QStringLiteral(".lock");
@@ -37,25 +18,41 @@ QString lockPath(const QString& path) {
 
 }  // namespace
 
-QString recordsFilePath() {
-  return QStringLiteral("records.dat");
+RecordsFile::RecordsFile(QString path, RecordsFileLayer& layer)
+    : path_(std::move(path)), layer_(layer) {}
+
+bool RecordsFile::replaceContents(const QByteArray& contents) {
+  // Uncommitted, the QSaveFile's temporary file is removed when it goes, and
+  // the old file was never touched.
+  QSaveFile file(path_);
+  if (!layer_.openForReplacing(file)) {
+    return false;
+  }
+  const qint64 chunk = std::max<qint64>(layer_.chunkSize(), 1);
+  for (qint64 done = 0; done < contents.size();) {
+    const qint64 size = std::min(chunk, contents.size() - done);
+    if (layer_.write(file, contents.constData() + done, size) != size) {
+      return false;
+    }
+    done += size;
+  }
+  return layer_.commit(file);
 }
 
-RecordsFileContents readRecordsFile(const QString& path) {
-  if (!QFileInfo::exists(path)) {
+RecordsFileContents RecordsFile::read() const {
+  if (!QFileInfo::exists(path_)) {
     return {RecordsFileState::Missing, {}};
   }
-  RecordsFileLayer& layer = recordsFileLayer();
-  QFile file(path);
-  if (!layer.openForReading(file)) {
+  QFile file(path_);
+  if (!layer_.openForReading(file)) {
     return {RecordsFileState::Unreadable, {}};
   }
   // The file is never rewritten in place, so the size taken at opening holds.
   QByteArray bytes(file.size(), Qt::Uninitialized);
-  const qint64 chunk = std::max<qint64>(layer.chunkSize(), 1);
+  const qint64 chunk = std::max<qint64>(layer_.chunkSize(), 1);
   qint64 done = 0;
   while (done < bytes.size()) {
-    const qint64 got = layer.read(file, bytes.data() + done, std::min(chunk, bytes.size() - done));
+    const qint64 got = layer_.read(file, bytes.data() + done, std::min(chunk, bytes.size() - done));
     if (got < 0) {
       return {RecordsFileState::Unreadable, {}};
     }
@@ -68,37 +65,33 @@ RecordsFileContents readRecordsFile(const QString& path) {
   return {RecordsFileState::Read, std::move(bytes)};
 }
 
-LoadedRecords loadRecords(const QString& path) {
-  const RecordsFileContents contents = readRecordsFile(path);
+LoadedRecords RecordsFile::load() const {
+  const RecordsFileContents contents = read();
   return {contents.state, decodeRecords(contents.bytes)};
 }
 
-bool saveRecords(const QString& path, RoundResult outcome, const QString& player1,
-                 const QString& player2) {
+bool RecordsFile::save(RoundResult outcome, const QString& player1, const QString& player2) {
   if (outcome == RoundResult::None) {
     return false;
   }
-  RecordsFileLayer& layer = recordsFileLayer();
-  QLockFile lock(lockPath(path));
-  if (!layer.lock(lock)) {
+  QLockFile lock(lockPath(path_));
+  if (!layer_.lock(lock)) {
     return false;
   }
-  RecordsFileContents old = readRecordsFile(path);
+  RecordsFileContents old = read();
   if (old.state == RecordsFileState::Unreadable) {
     return false;
   }
   return replaceContents(
-      layer, path,
       recordsAfterRound(std::move(old.bytes), outcome, storedName(player1), storedName(player2)));
 }
 
-bool resetRecords(const QString& path) {
-  RecordsFileLayer& layer = recordsFileLayer();
-  QLockFile lock(lockPath(path));
-  if (!layer.lock(lock)) {
+bool RecordsFile::reset() {
+  QLockFile lock(lockPath(path_));
+  if (!layer_.lock(lock)) {
     return false;
   }
-  return replaceContents(layer, path, recordsAfterReset());
+  return replaceContents(recordsAfterReset());
 }
 
 }  // namespace vkn

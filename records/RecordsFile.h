@@ -5,8 +5,9 @@
 #include <QStringView>
 #include <vector>
 
-#include "GameState.h"
 #include "RecordEntry.h"
+#include "RecordsFileLayer.h"
+#include "RoundResult.h"
 
 namespace vkn {
 
@@ -14,21 +15,6 @@ namespace vkn {
 inline constexpr QStringView kSaveRecordsFailedText = u"ошибка сохранения рекордов!";
 inline constexpr QStringView kResetRecordsFailedText = u"ошибка очистки рекордов!";
 inline constexpr QStringView kRecordsUnreadableText = u"нет доступа к файлу рекордов!";
-
-// "records.dat", in the current working directory.
-QString recordsFilePath();
-
-// Books a finished round under both players' names (see recordsAfterRound).
-// All or nothing: the new contents replace the file in one atomic step, under
-// a lock file beside it ("<path>.lock") that serialises copies of the game.
-// False on any failure, including a lock not had in a few seconds, in which
-// case the file is as it was. A missing file is created; an empty or short one
-// holds no records. False, with nothing written, for RoundResult::None.
-bool saveRecords(const QString& path, RoundResult outcome, const QString& player1,
-                 const QString& player2);
-
-// Replaces the file by the one record "Игрок 1", 0, 0, 0; the same guarantees.
-bool resetRecords(const QString& path);
 
 enum class RecordsFileState {
   Read,        // read in full; may hold no records
@@ -46,9 +32,41 @@ struct LoadedRecords {
   std::vector<TRecordEntry> records;  // empty unless Read
 };
 
-// Reads without the lock: the file is only ever replaced whole, so a reader
-// sees either the old contents or the new.
-RecordsFileContents readRecordsFile(const QString& path);
-LoadedRecords loadRecords(const QString& path);
+// "records.dat": the file of every name's wins, losses and draws, with the
+// operations on it. The file is opened only inside one operation.
+class RecordsFile {
+ public:
+  // Bound to "records.dat" in the current working directory unless another
+  // path is given. The layer does the file work; tests hand in one that fails
+  // on purpose. It must outlive this object.
+  explicit RecordsFile(QString path = QStringLiteral("records.dat"),
+                       RecordsFileLayer& layer = RecordsFileLayer::plain());
+
+  const QString& path() const { return path_; }
+
+  // Books a finished round under both players' names (see recordsAfterRound).
+  // All or nothing: the new contents replace the file in one atomic step,
+  // under a lock file beside it ("<path>.lock") that serialises copies of the
+  // game. False on any failure, including a lock not had in a few seconds, in
+  // which case the file is as it was. A missing file is created; an empty or
+  // short one holds no records. False, with nothing written, for
+  // RoundResult::None.
+  bool save(RoundResult outcome, const QString& player1, const QString& player2);
+
+  // Replaces the file by the one record "Игрок 1", 0, 0, 0; the same
+  // guarantees.
+  bool reset();
+
+  // Reads without the lock: the file is only ever replaced whole, so a reader
+  // sees either the old contents or the new.
+  RecordsFileContents read() const;
+  LoadedRecords load() const;
+
+ private:
+  bool replaceContents(const QByteArray& contents);
+
+  QString path_;
+  RecordsFileLayer& layer_;
+};
 
 }  // namespace vkn

@@ -31,17 +31,9 @@ bool RecordsFileLayer::commit(QSaveFile& file) {
   return file.commit();
 }
 
-namespace {
-RecordsFileLayer* installed = nullptr;
-}
-
-RecordsFileLayer& recordsFileLayer() {
-  static RecordsFileLayer plain;
-  return installed ? *installed : plain;
-}
-
-void setRecordsFileLayer(RecordsFileLayer* replacement) {
-  installed = replacement;
+RecordsFileLayer& RecordsFileLayer::plain() {
+  static RecordsFileLayer layer;
+  return layer;
 }
 
 }  // namespace vkn

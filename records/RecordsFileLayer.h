@@ -11,7 +11,7 @@ namespace vkn {
 
 // Every step of the records' file work that can fail, one call each, so that
 // a test can make any single one of them fail (tests run as root, and
-// permission bits do not stop root). The program uses this class as it is.
+// permission bits do not stop root). The program uses plain() as it is.
 class RecordsFileLayer {
  public:
   virtual ~RecordsFileLayer() = default;
@@ -32,13 +32,9 @@ class RecordsFileLayer {
   virtual std::chrono::milliseconds lockTimeout() const { return std::chrono::seconds(5); }
   // The most read or written in one call.
   virtual qint64 chunkSize() const { return qint64{1} << 20; }
+
+  // The layer that does exactly what its calls say. It holds no state.
+  static RecordsFileLayer& plain();
 };
-
-// The layer in force. Until something is installed this is the plain one.
-RecordsFileLayer& recordsFileLayer();
-
-// Installs another layer (tests); nullptr restores the plain one. The caller
-// keeps ownership.
-void setRecordsFileLayer(RecordsFileLayer* replacement);
 
 }  // namespace vkn

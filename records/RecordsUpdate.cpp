@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Players.h"
 #include "RecordEntry.h"
 
 namespace vkn {
@@ -89,7 +90,7 @@ QByteArray recordsAfterRound(QByteArray contents, RoundResult outcome, QByteArra
 
 QByteArray recordsAfterReset() {
   QByteArray contents(static_cast<qsizetype>(kRecordSize), '\0');
-  encodeRecord(makeRecord(QByteArrayView(kResetName), 0, 0, 0),
+  encodeRecord(makeRecord(QByteArrayView(Player1DefaultName), 0, 0, 0),
                MutableRecordBytes(contents.data(), kRecordSize));
   return contents;
 }

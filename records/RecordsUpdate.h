@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include "GameState.h"
+#include "RoundResult.h"
 
 namespace vkn {
 
@@ -17,10 +17,8 @@ namespace vkn {
 QByteArray recordsAfterRound(QByteArray contents, RoundResult outcome, QByteArrayView name1,
                              QByteArrayView name2);
 
-// The one name the reset leaves, player 1's initial name (UTF-8).
-inline constexpr char kResetName[] = "Игрок 1";
-
-// The contents after the reset: the one record kResetName, 0, 0, 0.
+// The contents after the reset: the one record of player 1's initial name,
+// 0, 0, 0.
 QByteArray recordsAfterReset();
 
 }  // namespace vkn

@@ -42,11 +42,12 @@ class WideGridDelegate final : public QStyledItemDelegate {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent, QString path)
+TForm1::TForm1(QWidget* parent, Platform& platform, const RecordsFile& records)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      path_(std::move(path)),
+      platform_(platform),
+      records_(records),
       model_(new RecordsTableModel(this)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Таблица рекордов"));
@@ -87,12 +88,12 @@ TForm1::TForm1(QWidget* parent, QString path)
 
 void TForm1::FormCreate() {
   TableofRecords->verticalHeader()->setFixedWidth(kNumberColumnWidth);
-  RecordsFileContents loaded = readRecordsFile(path_);
+  RecordsFileContents loaded = records_.read();
   switch (loaded.state) {
     case RecordsFileState::Missing:
       return;
     case RecordsFileState::Unreadable:
-      platform().showMessage(this, kRecordsUnreadableText.toString());
+      platform_.showMessage(this, kRecordsUnreadableText.toString());
       return;
     case RecordsFileState::Read:
       model_->setContents(std::move(loaded.bytes));
@@ -102,21 +103,6 @@ void TForm1::FormCreate() {
 
 void TForm1::ShowModal() {
   exec();
-}
-
-int TForm1::rowCount() const {
-  return model_->rowCount() + 1;
-}
-
-QString TForm1::cellText(int row, int column) const {
-  const QAbstractItemModel* model = TableofRecords->model();
-  if (row == 0) {
-    return column == 0 ? QString() : model->headerData(column - 1, Qt::Horizontal).toString();
-  }
-  if (column == 0) {
-    return model->headerData(row - 1, Qt::Vertical).toString();
-  }
-  return model->index(row - 1, column - 1).data().toString();
 }
 
 }  // namespace vkn

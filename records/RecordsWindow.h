@@ -9,6 +9,7 @@ class QTableView;
 
 namespace vkn {
 
+class Platform;
 class RecordsTableModel;
 
 // The records window "Form1": the table of records, read from the records
@@ -17,8 +18,9 @@ class TForm1 final : public QDialog {
   Q_OBJECT
  public:
   // Loads the table once (FormCreate), as the window's creation does; the
-  // window stays hidden.
-  explicit TForm1(QWidget* parent = nullptr, QString path = recordsFilePath());
+  // window stays hidden. The platform shows its messages; both it and the
+  // records file must outlive the window.
+  TForm1(QWidget* parent, Platform& platform, const RecordsFile& records);
 
   // Reloads the table. A missing file leaves the rows as they are, silently;
   // an unreadable one too, after the message "нет доступа к файлу рекордов!".
@@ -27,15 +29,11 @@ class TForm1 final : public QDialog {
   // Shows the window modally; returns when the user closes it.
   void ShowModal();
 
-  // The grid's text as a string grid addresses it: row 0 the header row,
-  // column 0 the record's number; rowCount() counts the header row.
-  int rowCount() const;
-  QString cellText(int row, int column) const;
-
   QTableView* TableofRecords = nullptr;
 
  private:
-  QString path_;
+  Platform& platform_;
+  const RecordsFile& records_;
   RecordsTableModel* model_ = nullptr;
 };
 

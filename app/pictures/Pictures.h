@@ -7,14 +7,11 @@
 // resources at their exact sizes. Every function needs a QGuiApplication.
 namespace vkn::pictures {
 
-// The pictures of the image list, 100 x 100 with alpha, by index.
-enum ImageListIndex {
-  kPukhtik = 0,   // a plush toy wearing glasses
-  kTigresha = 1,  // a plush tiger cub lying on banknotes
-  kLyova = 2,     // a seated brown-and-white plush puppy
-  kLyalya = 3,    // an orange plush lion holding a rattle
-  kUser = 4,      // the human player: a figure with a white shirt and a red tie
-};
+// The player pictures, 100 x 100 with alpha, in the order the characters'
+// table numbers them: a plush toy wearing glasses (Пухтик), a plush tiger cub
+// lying on banknotes (Тигрёша), a seated brown-and-white plush puppy (Лёва),
+// an orange plush lion holding a rattle (Ляля), then the human player: a
+// figure with a white shirt and a red tie.
 inline constexpr int kImageListCount = 5;
 inline constexpr int kImageListSize = 100;
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "QtPlatform.h"
 #include "RecordsFile.h"
 #include "RecordsUpdate.h"
 #include "RecordsWindow.h"
@@ -138,10 +139,12 @@ int main(int argc, char** argv) {
                             .first;
     const auto [save, copy] = sideBySide(
         repeats,
-        [&] { ok = vkn::saveRecords(path, vkn::RoundResult::Draw, kPlayer1, kPlayer2) && ok; },
+        [&] { ok = vkn::RecordsFile(path).save(vkn::RoundResult::Draw, kPlayer1, kPlayer2) && ok; },
         [&] { ok = copyWithSync(path, copyPath) && ok; });
 
-    vkn::TForm1 form(nullptr, path);
+    const vkn::RecordsFile records(path);
+    vkn::QtPlatform desktop;
+    vkn::TForm1 form(nullptr, desktop, records);
     PaintCounter painted;
     form.TableofRecords->viewport()->installEventFilter(&painted);
     form.show();
@@ -157,8 +160,8 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
           }
         },
-        [&] { shown += vkn::loadRecords(path).records.size(); });
-    ok = ok && form.rowCount() == count + 1 && shown > 0;
+        [&] { shown += vkn::RecordsFile(path).load().records.size(); });
+    ok = ok && form.TableofRecords->model()->rowCount() == count && shown > 0;
 
     std::printf("%9d | %9.3f %9.3f %5.2fx %9.3f | %9.3f %9.3f %5.2fx\n", count, save, copy,
                 save / copy, lock, window, read, window / read);

@@ -72,8 +72,8 @@ class MainWindowTest : public QObject {
     auto* strip = window.find<QWidget>("Panel1");
     QCOMPARE(strip->geometry(), QRect(0, 340, 400, 5));
     QCOMPARE(strip->grab().toImage().pixelColor(200, 2), QColor(Qt::yellow));
-    QCOMPARE(window.base->shownPicture(window.find<QLabel>("Image1")), 4);
-    QCOMPARE(window.base->shownPicture(window.find<QLabel>("Image2")), 4);
+    QCOMPARE(shownPicture(window.find<QLabel>("Image1")), 4);
+    QCOMPARE(shownPicture(window.find<QLabel>("Image2")), 4);
     QCOMPARE(window.find<QLabel>("Image1")->pixmap().size(), QSize(100, 100));
     QVERIFY(!window.form1->isVisible());
 

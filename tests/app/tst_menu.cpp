@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include "GameWindow.h"
+#include "QtPlatform.h"
+#include "Startup.h"
 
 using namespace vkn;
 using namespace vkn::testing;
@@ -140,8 +142,8 @@ class MenuTest : public QObject {
     QCOMPARE(int(window.state().Level), level);
     QCOMPARE(window.edit("Player2")->text(), player2);
     QCOMPARE(window.edit("Player2")->isReadOnly(), readOnly);
-    QCOMPARE(window.base->shownPicture(window.find<QLabel>("Image2")), picture);
-    QCOMPARE(window.base->shownPicture(window.find<QLabel>("Image1")), 4);
+    QCOMPARE(shownPicture(window.find<QLabel>("Image2")), picture);
+    QCOMPARE(shownPicture(window.find<QLabel>("Image1")), 4);
     QCOMPARE(window.edit("EditScore")->text(), score);
     const std::string cells = window.boardText();
     QCOMPARE(QString::number(countOf(cells, 'X')) + QString::number(countOf(cells, '0')), board);
@@ -264,7 +266,8 @@ class MenuTest : public QObject {
   // the editing a second time.
   void refusalMessageDoesNotEndEditingAgain() {
     GameWindow window;
-    setPlatform(nullptr);
+    QtPlatform realDesktop;
+    window.desktop.realMessages = &realDesktop;
     int boxesShown = 0;
     QTimer closer;
     connect(&closer, &QTimer::timeout, [&] {
@@ -280,7 +283,7 @@ class MenuTest : public QObject {
     QTest::keyPress(name, Qt::Key_Return);
     QTest::keyRelease(name, Qt::Key_Return);
     QTest::qWait(300);
-    setPlatform(&window.desktop);
+    window.desktop.realMessages = nullptr;
     QCOMPARE(boxesShown, 1);
     QCOMPARE(name->text(), QStringLiteral("Игрок 1"));
   }
@@ -308,9 +311,8 @@ class MenuTest : public QObject {
 // The child of the exit test: the game's windows, then "Выход" from the menu.
 static int runExitChild(int argc, char** argv) {
   QApplication application(argc, argv);
-  TBase base;
-  TForm1 form1(&base);
-  base.setRecordsWindow(&form1);
+  GameWindows windows;
+  TBase& base = windows.Base;
   base.show();
   QTimer::singleShot(0, [&] { base.findChild<QAction*>(QStringLiteral("MenuItem11"))->trigger(); });
   QTimer::singleShot(20000, [] { QApplication::exit(3); });

@@ -5,16 +5,19 @@
 #include <QtTest>
 
 #include "BoardCanvas.h"
+#include "FakePlatform.h"
 #include "QtPlatform.h"
+#include "RecordsFile.h"
 #include "RecordsWindow.h"
 #include "TBase.h"
 
 using namespace vkn;
+using vkn::testing::FakePlatform;
 
 namespace {
 
 class PaintCounter final : public QObject {
-public:
+ public:
   int paints = 0;
   bool eventFilter(QObject*, QEvent* event) override {
     paints += event->type() == QEvent::Paint ? 1 : 0;
@@ -26,11 +29,13 @@ public:
 
 class PauseTest : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void inputDuringThePauseIsDropped() {
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    TBase base;
+    FakePlatform fake;
+    RecordsFile records;
+    TBase base(fake, records);
     base.show();
     QVERIFY(QTest::qWaitForWindowExposed(&base));
     auto* board = base.findChild<BoardCanvas*>(QStringLiteral("Image3"));

@@ -8,8 +8,7 @@
 
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
-#include "RecordsWindow.h"
-#include "TBase.h"
+#include "Startup.h"
 
 using namespace vkn;
 
@@ -39,9 +38,8 @@ class PauseTest : public QObject {
   void clicksDuringThePauseAreDropped() {
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    TBase base;
-    TForm1 form1(&base);
-    base.setRecordsWindow(&form1);
+    GameWindows windows;
+    TBase& base = windows.Base;
     base.show();
     QVERIFY(QTest::qWaitForWindowExposed(&base));
     base.activateWindow();

@@ -204,13 +204,7 @@ class RoundsTest : public QObject {
     bool modal = false;
     QTimer::singleShot(0, [&] {
       modal = window.form1->isVisible() && QApplication::activeModalWidget() == window.form1.get();
-      for (int row = 0; row < window.form1->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < 5; ++column) {
-          cells.append(window.form1->cellText(row, column));
-        }
-        rows.append(cells.join(QLatin1Char('|')));
-      }
+      rows = recordsTable(*window.form1);
       window.form1->close();
     });
     QTest::mouseClick(window.find<QWidget>("BitBtn10"), Qt::LeftButton);

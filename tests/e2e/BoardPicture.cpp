@@ -64,7 +64,7 @@ char markLetter(Mark mark) {
       return '-';
     case Mark::X:
       return 'X';
-    case Mark::O:
+    case Mark::Zero:
       return '0';
     case Mark::Unknown:
       break;
@@ -141,7 +141,7 @@ Mark MarkShapes::read(const QImage& board, int cell) const {
   };
   std::array<Candidate, 3> candidates = {{{Mark::Empty, pixels},
                                           {Mark::X, (mask ^ *x_).count(true)},
-                                          {Mark::O, (mask ^ *o_).count(true)}}};
+                                          {Mark::Zero, (mask ^ *o_).count(true)}}};
   std::sort(candidates.begin(), candidates.end(),
             [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
   // A clear winner only: a stroke adds a few hundred pixels to every
@@ -199,12 +199,12 @@ std::optional<bool> BoardPicture::struck(int line) const {
   // Where the stroke crosses from one cell to the next, 8 pixels either side
   // of the grid lines and the frame: no mark ever reaches there, so a dark
   // pixel there is the stroke.
-  const vkn::WinLine& l = lines()[static_cast<std::size_t>(line)];
+  const Line& l = lines()[static_cast<std::size_t>(line)];
   int seen = 0;
   for (int t : {8, 92, 108, 192, 208, 292}) {
     const double along = (t - 5) / 290.0;
-    const QPoint at(qRound(l.strokeFrom.x + (l.strokeTo.x - l.strokeFrom.x) * along),
-                    qRound(l.strokeFrom.y + (l.strokeTo.y - l.strokeFrom.y) * along));
+    const QPoint at(qRound(l.strokeFrom.x() + (l.strokeTo.x() - l.strokeFrom.x()) * along),
+                    qRound(l.strokeFrom.y() + (l.strokeTo.y() - l.strokeFrom.y()) * along));
     if (!visible(at)) {
       continue;
     }

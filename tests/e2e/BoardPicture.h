@@ -1,7 +1,5 @@
 #pragma once
 
-#include "WinLines.h"
-
 #include <QBitArray>
 #include <QImage>
 #include <QList>
@@ -15,7 +13,7 @@ namespace vkn::e2e {
 
 // What a cell shows. Unknown: hidden (under a message box) or not clearly
 // any of the three.
-enum class Mark { Empty, X, O, Unknown };
+enum class Mark { Empty, X, Zero, Unknown };
 
 char markLetter(Mark mark);  // '-', 'X', '0', '?'
 
@@ -23,10 +21,29 @@ char markLetter(Mark mark);  // '-', 'X', '0', '?'
 // top-left corner (the corner of its black frame).
 QPoint cellCentre(int cell);
 
-// The eight lines of three, in the game's order, with their cells and the
-// stroke drawn through a completed line.
-inline const auto& lines() {
-  return vkn::WinLines;
+// A line of three cells and the stroke through it: from 5 pixels inside the
+// frame at one end to 5 pixels inside at the other, through the cells'
+// centres.
+struct Line {
+  std::array<int, 3> cells;
+  QPoint strokeFrom;
+  QPoint strokeTo;
+};
+
+// The eight lines in the order the game tests them. Written out here rather
+// than taken from the game, so that a wrong table in the game shows.
+inline const std::array<Line, 8>& lines() {
+  static const std::array<Line, 8> all = {{
+      {{1, 2, 3}, {5, 50}, {295, 50}},
+      {{4, 5, 6}, {5, 150}, {295, 150}},
+      {{7, 8, 9}, {5, 250}, {295, 250}},
+      {{1, 4, 7}, {50, 5}, {50, 295}},
+      {{2, 5, 8}, {150, 5}, {150, 295}},
+      {{3, 6, 9}, {250, 5}, {250, 295}},
+      {{1, 5, 9}, {5, 5}, {295, 295}},
+      {{3, 5, 7}, {295, 5}, {5, 295}},
+  }};
+  return all;
 }
 
 // The shapes of "X" and "0" as the program draws them: a cell interior's

@@ -185,7 +185,7 @@ std::optional<BoardPicture> PlayAsAUser::waitForAnswer(int cell, std::optional<T
           return true;
         }
         const int xs = board->count(Mark::X);
-        const int os = board->count(Mark::O);
+        const int os = board->count(Mark::Zero);
         return board->mark(cell) == Mark::X && board->count(Mark::Unknown) == 0 &&
                (os == xs || xs + os == 9 || !board->struckLines().isEmpty());
       },
@@ -282,7 +282,7 @@ void PlayAsAUser::friendRoundThatXWins() {
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
   QVERIFY2(game_.clickCell(4), qPrintable(game_.why()));
   QVERIFY2(waitForBoard(QStringLiteral("?--?-----"), &seen), qPrintable(seen));
-  wrong = shapes_.learn(game_.grabBoard(), 4, Mark::O);
+  wrong = shapes_.learn(game_.grabBoard(), 4, Mark::Zero);
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
   QVERIFY2(waitForBoard(QStringLiteral("X--0-----"), &seen), qPrintable(seen));
 
@@ -387,18 +387,18 @@ void PlayAsAUser::roundAgainstPukhtik() {
     if (box) {
       break;
     }
-    QVERIFY2(board->mark(cell) == Mark::X && board->count(Mark::O) >= board->count(Mark::X) - 1,
+    QVERIFY2(board->mark(cell) == Mark::X && board->count(Mark::Zero) >= board->count(Mark::X) - 1,
              qPrintable(QStringLiteral("after a click on cell %1 the board reads %2")
                             .arg(cell)
                             .arg(board->text())));
-    QVERIFY2(board->count(Mark::O) == board->count(Mark::X) || clicks == 5 ||
+    QVERIFY2(board->count(Mark::Zero) == board->count(Mark::X) || clicks == 5 ||
                  !board->struckLines().isEmpty(),
              qPrintable(QStringLiteral("the computer did not answer: %1").arg(board->text())));
     if (clicks == 2 && board->struckLines().isEmpty()) {
       saveScreenshot(QStringLiteral("screenshot-computer.png"),
                      game_.grabWindow(game_.mainWindow()));
     }
-    if (!board->struckLines().isEmpty() || board->count(Mark::X) + board->count(Mark::O) == 9) {
+    if (!board->struckLines().isEmpty() || board->count(Mark::X) + board->count(Mark::Zero) == 9) {
       box = game_.waitForMessageBox();
       QVERIFY2(box, qPrintable(game_.why()));
     }

@@ -7,8 +7,8 @@
 
 #include "ComputerMove.h"
 #include "MoveCounts.h"
-#include "RuleTables.h"
 #include "Ticks.h"
+#include "WinLines.h"
 
 using namespace vkn;
 using vkn::test::admittedAt;
@@ -18,16 +18,6 @@ namespace {
 
 using Cells = std::set<int>;
 
-bool lineCompleted(const GameState& state) {
-  for (const auto& line : ruletable::kLines) {
-    const Mark mark = state.Cells[line[0]];
-    if (mark != Mark::Empty && state.Cells[line[1]] == mark && state.Cells[line[2]] == mark) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Every board of real play: X and 0 alternate from the empty board, with
 // either first, and a completed line ends the round.
 struct Reachable {
@@ -36,7 +26,7 @@ struct Reachable {
 };
 
 void explore(GameState& state, Reachable& found) {
-  if (lineCompleted(state)) {
+  if (!completedLines(state).empty()) {
     return;
   }
   if (state.boardFull()) {

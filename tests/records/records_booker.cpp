@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     const int rounds = args[5].toInt();
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
-      if (!vkn::saveRecords(args[1], vkn::RoundResult::Player1Won, args[3], args[4])) {
+      if (!vkn::RecordsFile(args[1]).save(vkn::RoundResult::Player1Won, args[3], args[4])) {
         ++failures;
       }
     }

@@ -65,15 +65,15 @@ class RecordsDamagedTest : public QObject {
       QVERIFY(fixture::writeFile(path, before));
       const int count = static_cast<int>(before.size() / 44);
 
-      const vkn::LoadedRecords loaded = vkn::loadRecords(path);
+      const vkn::LoadedRecords loaded = vkn::RecordsFile(path).load();
       QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
       QCOMPARE(loaded.records.size(), std::size_t(count));
       for (const vkn::TRecordEntry& entry : loaded.records) {
         QVERIFY(entry.name().size() <= 30);
       }
 
-      QVERIFY(vkn::saveRecords(path, vkn::RoundResult::Player1Won, QString::fromUtf8(kName1),
-                               QString::fromUtf8(kName2)));
+      QVERIFY(vkn::RecordsFile(path).save(vkn::RoundResult::Player1Won, QString::fromUtf8(kName1),
+                                          QString::fromUtf8(kName2)));
       const QByteArray after = fixture::readFile(path);
       bool found1 = false;
       bool found2 = false;

@@ -19,11 +19,11 @@ const QString kName = QStringLiteral("records.dat");
 
 enum class Operation { Save, Reset };
 
-bool run(Operation operation, const QString& path) {
-  return operation == Operation::Save
-             ? vkn::saveRecords(path, vkn::RoundResult::Draw, QStringLiteral("Игрок 1"),
-                                QStringLiteral("Новичок"))
-             : vkn::resetRecords(path);
+bool run(Operation operation, const QString& path, vkn::RecordsFileLayer& layer) {
+  vkn::RecordsFile file(path, layer);
+  return operation == Operation::Save ? file.save(vkn::RoundResult::Draw, QStringLiteral("Игрок 1"),
+                                                  QStringLiteral("Новичок"))
+                                      : file.reset();
 }
 
 }  // namespace
@@ -34,8 +34,6 @@ class RecordsFaultsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { vkn::setRecordsFileLayer(&layer_); }
-  void cleanup() { vkn::setRecordsFileLayer(nullptr); }
 
   void failureAtEveryStep_data() {
     QTest::addColumn<Operation>("operation");
@@ -59,7 +57,7 @@ class RecordsFaultsTest : public QObject {
     layer_.reset();
     QTemporaryDir clean;
     prepare(clean.path(), before);
-    QVERIFY(run(operation, clean.filePath(kName)));
+    QVERIFY(run(operation, clean.filePath(kName), layer_));
     const int steps = layer_.steps;
     QVERIFY(steps >= 4);  // at least lock, open, write, commit
 
@@ -67,7 +65,7 @@ class RecordsFaultsTest : public QObject {
       layer_.reset(failAt);
       QTemporaryDir dir;
       prepare(dir.path(), before);
-      QVERIFY2(!run(operation, dir.filePath(kName)), qPrintable(QString::number(failAt)));
+      QVERIFY2(!run(operation, dir.filePath(kName), layer_), qPrintable(QString::number(failAt)));
       if (before.isNull()) {
         QCOMPARE(fixture::entries(dir.path()), QStringList());
       } else {
@@ -90,7 +88,7 @@ class RecordsFaultsTest : public QObject {
     const QString inside = dir.filePath(kName + QStringLiteral("/keep"));
     QVERIFY(fixture::writeFile(inside, "kept"));
 
-    QVERIFY(!run(operation, dir.filePath(kName)));
+    QVERIFY(!run(operation, dir.filePath(kName), layer_));
     QVERIFY(QFileInfo(dir.filePath(kName)).isDir());
     QCOMPARE(fixture::readFile(inside), QByteArray("kept"));
     QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
@@ -108,11 +106,11 @@ class RecordsFaultsTest : public QObject {
     QVERIFY(other.tryLock(0));
 
     layer_.reset();
-    QVERIFY(!run(operation, dir.filePath(kName)));
+    QVERIFY(!run(operation, dir.filePath(kName), layer_));
     QCOMPARE(fixture::readFile(dir.filePath(kName)), before);
 
     other.unlock();
-    QVERIFY(run(operation, dir.filePath(kName)));
+    QVERIFY(run(operation, dir.filePath(kName), layer_));
   }
 
  private:

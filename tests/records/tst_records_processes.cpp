@@ -34,7 +34,7 @@ class RecordsProcessesTest : public QObject {
       QCOMPARE(child->exitCode(), 0);
     }
 
-    const vkn::LoadedRecords loaded = vkn::loadRecords(path);
+    const vkn::LoadedRecords loaded = vkn::RecordsFile(path).load();
     QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
     QCOMPARE(loaded.records.size(), std::size_t(3));
     QMap<QString, vkn::TRecordEntry> byName;
@@ -59,9 +59,9 @@ class RecordsProcessesTest : public QObject {
     QVERIFY(holder.waitForFinished(30000));
     QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
 
-    QVERIFY(
-        vkn::saveRecords(path, vkn::RoundResult::Draw, QStringLiteral("a"), QStringLiteral("b")));
-    QCOMPARE(vkn::loadRecords(path).records.size(), std::size_t(2));
+    QVERIFY(vkn::RecordsFile(path).save(vkn::RoundResult::Draw, QStringLiteral("a"),
+                                        QStringLiteral("b")));
+    QCOMPARE(vkn::RecordsFile(path).load().records.size(), std::size_t(2));
   }
 };
 

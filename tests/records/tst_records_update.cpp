@@ -39,8 +39,8 @@ class RecordsUpdateTest : public QObject {
   }
 
   void firstRoundCreatesTheFile() {
-    QVERIFY(vkn::saveRecords(path(), RoundResult::Player1Won, QStringLiteral("Игрок 1"),
-                             QStringLiteral("Игрок 2")));
+    QVERIFY(vkn::RecordsFile(path()).save(RoundResult::Player1Won, QStringLiteral("Игрок 1"),
+                                          QStringLiteral("Игрок 2")));
     // Spelled out in full: this is the file other programs see.
     const QByteArray expected = QByteArray::fromHex(
         "0cd098d0b3d180d0bed0ba2031000000000000000000000000000000000000"
@@ -153,13 +153,14 @@ class RecordsUpdateTest : public QObject {
     if (!before.isNull()) {
       QVERIFY(fixture::writeFile(path(), before));
     }
-    QVERIFY(vkn::saveRecords(path(), outcome, player1, player2));
+    QVERIFY(vkn::RecordsFile(path()).save(outcome, player1, player2));
     QCOMPARE(fixture::readFile(path()).toHex(' '), after.toHex(' '));
     QCOMPARE(fixture::entries(dir_.path()), QStringList{QStringLiteral("records.dat")});
   }
 
   void noResultWritesNothing() {
-    QVERIFY(!vkn::saveRecords(path(), RoundResult::None, QStringLiteral("a"), QStringLiteral("b")));
+    QVERIFY(!vkn::RecordsFile(path()).save(RoundResult::None, QStringLiteral("a"),
+                                           QStringLiteral("b")));
     QVERIFY(!QFile::exists(path()));
   }
 
@@ -176,7 +177,7 @@ class RecordsUpdateTest : public QObject {
     if (!before.isNull()) {
       QVERIFY(fixture::writeFile(path(), before));
     }
-    QVERIFY(vkn::resetRecords(path()));
+    QVERIFY(vkn::RecordsFile(path()).reset());
     const QByteArray expected = QByteArray::fromHex(
         "0cd098d0b3d180d0bed0ba2031000000000000000000000000000000000000"
         "00"

@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include "FailingFileLayer.h"
+#include "FakePlatform.h"
 #include "RecordFixture.h"
-#include "RecordingPlatform.h"
 #include "RecordsFile.h"
 #include "RecordsWindow.h"
 
@@ -24,13 +24,18 @@ const QStringList kHeader = {QString(), QStringLiteral("Имя"), QStringLiteral
 const QStringList kStoredRow = {QStringLiteral("1"), kPlayer1, QStringLiteral("0"),
                                 QStringLiteral("0"), QStringLiteral("0")};
 
-// Every row of the grid, the header row first.
+// Every row of the grid as the window shows it, the header row first; column
+// 0 is the record's number.
 Rows rowsOf(const vkn::TForm1& form) {
-  Rows rows;
-  for (int row = 0; row < form.rowCount(); ++row) {
-    QStringList cells;
-    for (int column = 0; column < 5; ++column) {
-      cells << form.cellText(row, column);
+  const QAbstractItemModel* model = form.TableofRecords->model();
+  Rows rows{{QString()}};
+  for (int column = 0; column < model->columnCount(); ++column) {
+    rows[0] << model->headerData(column, Qt::Horizontal).toString();
+  }
+  for (int row = 0; row < model->rowCount(); ++row) {
+    QStringList cells{model->headerData(row, Qt::Vertical).toString()};
+    for (int column = 0; column < model->columnCount(); ++column) {
+      cells << model->index(row, column).data().toString();
     }
     rows << cells;
   }
@@ -44,21 +49,15 @@ class RecordsWindowTest : public QObject {
 
  private slots:
   void init() {
-    // The window reads "records.dat" in the working directory, as the game does.
     QVERIFY(dir_.isValid());
     QVERIFY(QDir::setCurrent(dir_.path()));
-    QFile::remove(vkn::recordsFilePath());
-    platform_.messages.clear();
-    vkn::setPlatform(&platform_);
-  }
-
-  void cleanup() {
-    vkn::setPlatform(nullptr);
-    vkn::setRecordsFileLayer(nullptr);
+    QFile::remove(records_.path());
+    platform_.clear();
+    layer_.reset();
   }
 
   void layout() {
-    vkn::TForm1 form;
+    vkn::TForm1 form(nullptr, platform_, records_);
     QCOMPARE(form.objectName(), QStringLiteral("Form1"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Таблица рекордов"));
     QCOMPARE(form.size(), QSize(380, 400));
@@ -109,32 +108,29 @@ class RecordsWindowTest : public QObject {
     QFETCH(QByteArray, file);
     QFETCH(Rows, rows);
     if (!file.isNull()) {
-      QVERIFY(fixture::writeFile(vkn::recordsFilePath(), file));
+      QVERIFY(fixture::writeFile(records_.path(), file));
     }
-    vkn::TForm1 form;
+    vkn::TForm1 form(nullptr, platform_, records_);
     QCOMPARE(rowsOf(form), rows);
     QCOMPARE(platform_.messages, QStringList());
   }
 
   void reloadsFollowTheFile() {
-    QVERIFY(
-        vkn::saveRecords(vkn::recordsFilePath(), vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
-    QVERIFY(vkn::saveRecords(vkn::recordsFilePath(), vkn::RoundResult::Draw, kPlayer1,
-                             QStringLiteral("Третий")));
-    vkn::TForm1 form;
-    QCOMPARE(form.rowCount(), 4);
+    QVERIFY(records_.save(vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
+    QVERIFY(records_.save(vkn::RoundResult::Draw, kPlayer1, QStringLiteral("Третий")));
+    vkn::TForm1 form(nullptr, platform_, records_);
+    QCOMPARE(rowsOf(form).size(), 4);
 
-    QVERIFY(vkn::resetRecords(vkn::recordsFilePath()));
+    QVERIFY(records_.reset());
     form.FormCreate();
     QCOMPARE(rowsOf(form), (Rows{kHeader, kStoredRow}));
 
     // A deleted file leaves the table as last loaded, without a word.
-    QVERIFY(
-        vkn::saveRecords(vkn::recordsFilePath(), vkn::RoundResult::Player2Won, kPlayer1, kPlayer2));
+    QVERIFY(records_.save(vkn::RoundResult::Player2Won, kPlayer1, kPlayer2));
     form.FormCreate();
     const Rows loaded = rowsOf(form);
     QCOMPARE(loaded.size(), 3);
-    QVERIFY(QFile::remove(vkn::recordsFilePath()));
+    QVERIFY(QFile::remove(records_.path()));
     form.FormCreate();
     QCOMPARE(rowsOf(form), loaded);
     QCOMPARE(platform_.messages, QStringList());
@@ -148,30 +144,30 @@ class RecordsWindowTest : public QObject {
 
   void unreadableFileKeepsTheTable() {
     QFETCH(bool, directory);
-    QVERIFY(
-        vkn::saveRecords(vkn::recordsFilePath(), vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
-    vkn::TForm1 form;
+    QVERIFY(records_.save(vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
+    vkn::TForm1 form(nullptr, platform_, records_);
     const Rows loaded = rowsOf(form);
     QCOMPARE(loaded.size(), 3);
-    QVERIFY(vkn::resetRecords(vkn::recordsFilePath()));
+    QVERIFY(records_.reset());
 
-    FailingFileLayer layer;
     if (directory) {
-      QVERIFY(QFile::remove(vkn::recordsFilePath()));
-      QVERIFY(QDir().mkdir(vkn::recordsFilePath()));
+      QVERIFY(QFile::remove(records_.path()));
+      QVERIFY(QDir().mkdir(records_.path()));
     } else {
-      layer.reset(2);  // open, then the first read
-      vkn::setRecordsFileLayer(&layer);
+      layer_.reset(2);  // open, then the first read
     }
     form.FormCreate();
     QCOMPARE(platform_.messages, QStringList{QStringLiteral("нет доступа к файлу рекордов!")});
     QCOMPARE(rowsOf(form), loaded);
-    QDir().rmdir(vkn::recordsFilePath());
+    QDir().rmdir(records_.path());
   }
 
  private:
   QTemporaryDir dir_;
-  RecordingPlatform platform_;
+  vkn::testing::FakePlatform platform_;
+  FailingFileLayer layer_;
+  // The window reads "records.dat" in the working directory, as the game does.
+  vkn::RecordsFile records_{QStringLiteral("records.dat"), layer_};
 };
 
 QTEST_MAIN(RecordsWindowTest)

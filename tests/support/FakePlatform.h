@@ -13,19 +13,22 @@ namespace vkn::testing {
 
 // Records what the game asked of the desktop and returns at once. The tick is
 // fixed unless a test sets another; a test can also act while a message is
-// "open" (onMessage) to see what the user would see at that moment.
+// "open" (onMessage) to see what the user would see at that moment, or have
+// the messages shown for real (realMessages).
 class FakePlatform final : public Platform {
  public:
-  FakePlatform() { setPlatform(this); }
-  ~FakePlatform() override { setPlatform(nullptr); }
+  FakePlatform() = default;
   FakePlatform(const FakePlatform&) = delete;
   FakePlatform& operator=(const FakePlatform&) = delete;
 
-  void showMessage(QWidget*, const QString& text) override {
+  void showMessage(QWidget* parent, const QString& text) override {
     messages.append(text);
     events.append(QStringLiteral("message:") + text);
     if (onMessage) {
       onMessage(text);
+    }
+    if (realMessages) {
+      realMessages->showMessage(parent, text);
     }
   }
   void pause(int milliseconds) override {
@@ -45,6 +48,7 @@ class FakePlatform final : public Platform {
   QStringList events;
   std::uint32_t tick = 0;
   std::function<void(const QString&)> onMessage;
+  Platform* realMessages = nullptr;
 };
 
 }  // namespace vkn::testing

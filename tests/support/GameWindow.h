@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
 #include "FakePlatform.h"
+#include "Pictures.h"
+#include "RecordsFile.h"
 #include "RecordsWindow.h"
 #include "TBase.h"
 
@@ -23,8 +26,8 @@ class GameWindow {
  public:
   GameWindow() : previousDir_(QDir::currentPath()) {
     QDir::setCurrent(dir_.path());
-    base = std::make_unique<TBase>();
-    form1 = std::make_unique<TForm1>(base.get());
+    base = std::make_unique<TBase>(desktop, records);
+    form1 = std::make_unique<TForm1>(base.get(), desktop, records);
     base->setRecordsWindow(form1.get());
     base->show();
     QApplication::setActiveWindow(base.get());
@@ -71,6 +74,7 @@ class GameWindow {
   QString dirPath() const { return dir_.path(); }
 
   FakePlatform desktop;
+  RecordsFile records;
   std::unique_ptr<TBase> base;
   std::unique_ptr<TForm1> form1;
 
@@ -78,6 +82,37 @@ class GameWindow {
   QTemporaryDir dir_;
   QString previousDir_;
 };
+
+// Which of the player pictures (0..4) a picture control shows, by its pixels;
+// -1 when it is none of them.
+inline int shownPicture(const QLabel* image) {
+  const QImage shown = image->pixmap().toImage();
+  for (int index = 0; index < pictures::kImageListCount; ++index) {
+    if (shown == pictures::imageListPicture(index).toImage()) {
+      return index;
+    }
+  }
+  return -1;
+}
+
+// The records window's table as a string grid addresses it: row 0 the header
+// row, column 0 the record's number; cells joined by '|'.
+inline QStringList recordsTable(const TForm1& form) {
+  const QAbstractItemModel* model = form.TableofRecords->model();
+  QStringList header{QString()};
+  for (int column = 0; column < model->columnCount(); ++column) {
+    header.append(model->headerData(column, Qt::Horizontal).toString());
+  }
+  QStringList rows{header.join(QLatin1Char('|'))};
+  for (int row = 0; row < model->rowCount(); ++row) {
+    QStringList cells{model->headerData(row, Qt::Vertical).toString()};
+    for (int column = 0; column < model->columnCount(); ++column) {
+      cells.append(model->index(row, column).data().toString());
+    }
+    rows.append(cells.join(QLatin1Char('|')));
+  }
+  return rows;
+}
 
 // A record of "records.dat" in readable form, for comparisons.
 inline QString recordText(const QByteArray& file, int index) {

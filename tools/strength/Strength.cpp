@@ -5,26 +5,18 @@
 #include <map>
 #include <sstream>
 
+#include "Characters.h"
 #include "MoveCounts.h"
-#include "RuleTables.h"
+#include "WinLines.h"
 
 namespace vkn::strength {
 
 namespace {
 
-constexpr std::array<const char*, 4> kCharacters = {"Пухтик", "Тигрёша", "Лёва", "Ляля"};
-
-// Only the mark that moved last can have completed a line.
-bool lineCompleted(const GameState& state, Mark mark) {
-  return std::ranges::any_of(ruletable::kLines, [&](const auto& line) {
-    return std::ranges::all_of(line, [&](int cell) { return state.Cells[cell] == mark; });
-  });
-}
-
 // The round as the game plays it: a completed line ends it, then a full board.
 bool finished(const GameState& state, RoundChances& result) {
-  const bool computerWon = lineCompleted(state, Mark2);
-  if (computerWon || lineCompleted(state, Mark1)) {
+  const bool computerWon = lineCompletedBy(state, Mark2);
+  if (computerWon || lineCompletedBy(state, Mark1)) {
     result = {computerWon ? Chance::certain() : Chance::impossible(), Chance::impossible(),
               computerWon ? Chance::impossible() : Chance::certain()};
     return true;
@@ -156,8 +148,8 @@ std::string strengthTable(const std::vector<Strength>& rows, int decimals) {
          "| Random player: computer wins, % | draw, % | computer loses, % |\n"
       << "|---|---|---:|---:|---:|---:|\n";
   for (const Strength& row : rows) {
-    out << "| " << row.level << " " << kCharacters.at(static_cast<std::size_t>(row.level - 1))
-        << " | " << (row.firstMover == FirstMover::Player ? "player (X)" : "computer (0)") << " | "
+    out << "| " << row.level << " " << characterOfLevel(row.level).name << " | "
+        << (row.firstMover == FirstMover::Player ? "player (X)" : "computer (0)") << " | "
         << row.bestBeatChance.percent(decimals) << " | "
         << row.versusRandom.computerWins.percent(decimals) << " | "
         << row.versusRandom.draw.percent(decimals) << " | "

@@ -1,22 +1,17 @@
+// Which names a player may not take: the computer characters' names, in any
+// mix of capital and small letters, and nothing else.
 #include <QTest>
 
-#include "ForbiddenNames.h"
+#include "PlayerNames.h"
 
-class TestForbiddenNames : public QObject {
+class PlayerNamesTest : public QObject {
   Q_OBJECT
  private slots:
-  void theFourCharactersInOrder();
   void names_data();
   void names();
 };
 
-void TestForbiddenNames::theFourCharactersInOrder() {
-  QCOMPARE(vkn::forbiddenNames(), QStringList({QStringLiteral("пухтик"), QStringLiteral("тигрёша"),
-                                               QStringLiteral("лёва"), QStringLiteral("ляля")}));
-  QCOMPARE(vkn::forbiddenNameMessage(), QStringLiteral("Ошибка! Данное имя запрещено."));
-}
-
-void TestForbiddenNames::names_data() {
+void PlayerNamesTest::names_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("forbidden");
 
@@ -26,6 +21,7 @@ void TestForbiddenNames::names_data() {
   QTest::newRow("capital Ё lowered") << QStringLiteral("ТигрЁша") << true;
   QTest::newRow("third character") << QStringLiteral("ЛЁВА") << true;
   QTest::newRow("fourth character") << QStringLiteral("Ляля") << true;
+  QTest::newRow("second, small letters") << QStringLiteral("тигрёша") << true;
 
   QTest::newRow("е for ё") << QStringLiteral("тигреша") << false;
   QTest::newRow("trailing space") << QStringLiteral("лёва ") << false;
@@ -38,11 +34,11 @@ void TestForbiddenNames::names_data() {
   QTest::newRow("decomposed ё") << QStringLiteral("ле\u0308ва") << false;
 }
 
-void TestForbiddenNames::names() {
+void PlayerNamesTest::names() {
   QFETCH(QString, name);
   QFETCH(bool, forbidden);
   QCOMPARE(vkn::isForbiddenName(name), forbidden);
 }
 
-QTEST_GUILESS_MAIN(TestForbiddenNames)
-#include "tst_forbiddennames.moc"
+QTEST_GUILESS_MAIN(PlayerNamesTest)
+#include "tst_playernames.moc"

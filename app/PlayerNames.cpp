@@ -1,11 +1,12 @@
-#include "ForbiddenNames.h"
+#include "PlayerNames.h"
+
+#include "Characters.h"
+#include "Players.h"
 
 namespace vkn {
 
-const QStringList& forbiddenNames() {
-  static const QStringList names{QStringLiteral("пухтик"), QStringLiteral("тигрёша"),
-                                 QStringLiteral("лёва"), QStringLiteral("ляля")};
-  return names;
+QString defaultPlayerName(int player) {
+  return QString::fromUtf8(player == 1 ? Player1DefaultName : Player2DefaultName);
 }
 
 QString forbiddenNameMessage() {
@@ -16,8 +17,8 @@ bool isForbiddenName(const QString& name) {
   // QString::toLower applies the Unicode default case mapping, with no locale
   // rules (so no Turkish dotless i), and maps Ё to ё.
   const QString lowered = name.toLower();
-  for (const QString& forbidden : forbiddenNames()) {
-    if (lowered == forbidden) {
+  for (const Character& character : Characters) {
+    if (lowered == QString::fromUtf8(character.name).toLower()) {
       return true;
     }
   }

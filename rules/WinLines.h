@@ -15,7 +15,8 @@ struct WinLine {
 };
 
 // The eight lines in the order they are tested, each with the stroke drawn
-// through its three cells.
+// through its three cells. The computer's rules take the lines in this order
+// too.
 inline constexpr std::array<WinLine, 8> WinLines = {{
     {{1, 2, 3}, {5, 50}, {295, 50}},
     {{4, 5, 6}, {5, 150}, {295, 150}},
@@ -32,22 +33,13 @@ struct CompletedLine {
   RoundResult winner;  // Player1Won or Player2Won
 };
 
+// Whether all three cells of the line are occupied and hold the mark.
+bool completes(const GameState& state, const WinLine& line, Mark mark);
+
 // Every completed line, in table order, with whose mark completes it.
-inline std::vector<CompletedLine> completedLines(const GameState& state) {
-  std::vector<CompletedLine> found;
-  for (const WinLine& line : WinLines) {
-    const auto [a, b, c] = line.cells;
-    if (!(state.Occupied[a] && state.Occupied[b] && state.Occupied[c])) {
-      continue;
-    }
-    for (const auto& [mark, winner] :
-         {std::pair{Mark1, RoundResult::Player1Won}, std::pair{Mark2, RoundResult::Player2Won}}) {
-      if (state.Cells[a] == mark && state.Cells[b] == mark && state.Cells[c] == mark) {
-        found.push_back({&line, winner});
-      }
-    }
-  }
-  return found;
-}
+std::vector<CompletedLine> completedLines(const GameState& state);
+
+// Whether some line is completed by the mark.
+bool lineCompletedBy(const GameState& state, Mark mark);
 
 }  // namespace vkn

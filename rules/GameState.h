@@ -5,28 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "Mark.h"
+#include "RoundResult.h"
+
 namespace vkn {
 
-// A cell's mark. The text form of a board uses these characters, cells 1 to 9
-// row by row: "X0-X-----".
-enum class Mark : char { Empty = '-', X = 'X', O = '0' };
-
-inline constexpr Mark Mark1 = Mark::X;  // player 1
-inline constexpr Mark Mark2 = Mark::O;  // player 2, friend or computer
-
-// An array indexed by cell number 1..9, the numbering every rule uses.
-template <typename T>
-struct ByCell {
-  std::array<T, 9> values{};
-
-  constexpr T& operator[](int cell) { return values[static_cast<std::size_t>(cell - 1)]; }
-  constexpr const T& operator[](int cell) const {
-    return values[static_cast<std::size_t>(cell - 1)];
-  }
-  friend constexpr bool operator==(const ByCell&, const ByCell&) = default;
-};
-
-enum class RoundResult : std::uint8_t { None = 0, Player1Won = 1, Player2Won = 2, Draw = 3 };
+// Admission thresholds of the characters of levels 2, 3 and 4.
+inline constexpr std::array<std::int32_t, 3> DefaultLevelThresholds = {55, 75, 40};
 
 // The whole state of the game. Cells and Occupied always agree: every writer
 // changes both together.
@@ -36,9 +21,9 @@ struct GameState {
   ByCell<bool> Occupied{};
   bool Player1Turn = true;
   bool FriendMode = true;
-  std::uint8_t Level = 1;  // 1 "Пухтик", 2 "Тигрёша", 3 "Лёва", 4 "Ляля"
+  std::uint8_t Level = 1;  // the character's level, 1..4 (Characters.h)
   // Admission thresholds of levels 2, 3 and 4; fixed for the life of the game.
-  std::array<std::int32_t, 3> LevelThreshold = {55, 75, 40};
+  std::array<std::int32_t, 3> LevelThreshold = DefaultLevelThresholds;
   bool Admitted = false;
   RoundResult Outcome = RoundResult::None;
   bool GameOver = false;
@@ -92,7 +77,7 @@ struct GameState {
     for (int cell = 1; cell <= 9; ++cell) {
       const auto index = static_cast<std::size_t>(cell - 1);
       const char c = index < text.size() ? text[index] : '-';
-      Cells[cell] = c == 'X' ? Mark::X : c == '0' ? Mark::O : Mark::Empty;
+      Cells[cell] = c == 'X' ? Mark::X : c == '0' ? Mark::Zero : Mark::Empty;
       Occupied[cell] = Cells[cell] != Mark::Empty;
     }
   }

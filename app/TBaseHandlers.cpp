@@ -1,0 +1,129 @@
+#include "TBase.h"
+
+#include <QApplication>
+
+#include "Characters.h"
+#include "MenuItem.h"
+#include "NameEdit.h"
+#include "Platform.h"
+#include "PlayerNames.h"
+#include "RecordsFile.h"
+#include "RecordsWindow.h"
+
+// The main window's handlers: the menu commands, the name boxes, the records.
+namespace vkn {
+
+void TBase::SaveRecords() {
+  if (!records_.save(game_->state.Outcome, Player1_->text(), Player2_->text())) {
+    platform_.showMessage(this, kSaveRecordsFailedText.toString());
+  }
+}
+
+void TBase::MenuItem23Click() {
+  if (!records_.reset()) {
+    platform_.showMessage(this, kResetRecordsFailedText.toString());
+  }
+}
+
+void TBase::BitBtn10Click() {
+  if (!Form1_) {
+    return;
+  }
+  Form1_->FormCreate();
+  Form1_->ShowModal();
+}
+
+void TBase::MenuItem11Click() {
+  QApplication::exit(0);
+}
+
+void TBase::MenuItem211Click() {
+  MenuItem211_->setChecked(true);
+  MenuItem212_->setChecked(false);
+}
+
+void TBase::MenuItem212Click() {
+  MenuItem211_->setChecked(false);
+  MenuItem212_->setChecked(true);
+  if (!game_->state.FriendMode && game_->state.boardEmpty()) {
+    game_->reciprocalmove();
+  }
+}
+
+void TBase::MenuItem221Click() {
+  MenuItem221_->setChecked(true);
+  game_->state.FriendMode = true;
+  Player2_->setReadOnly(false);
+  Player2_->setText(defaultPlayerName(2));
+  ShowPlayerPicture(Image2_, HumanPicture);
+  game_->state.Outcome = RoundResult::None;
+  game_->ResetScore();
+  game_->NewGame();
+}
+
+void TBase::MenuItem222Click() {
+  MenuItem222_->setChecked(true);
+  game_->state.FriendMode = false;
+  Player2_->setReadOnly(true);
+  for (const Character& character : Characters) {
+    if (characterItems_[static_cast<std::size_t>(character.level - 1)]->isChecked()) {
+      game_->state.Level = static_cast<std::uint8_t>(character.level);
+      Player2_->setText(QString::fromUtf8(character.name));
+      ShowPlayerPicture(Image2_, character.picture);
+    }
+  }
+  game_->state.Outcome = RoundResult::None;
+  game_->ResetScore();
+  game_->NewGame();
+}
+
+void TBase::MenuItem2221Click() {
+  chooseCharacter(1);
+}
+void TBase::MenuItem2222Click() {
+  chooseCharacter(2);
+}
+void TBase::MenuItem2223Click() {
+  chooseCharacter(3);
+}
+void TBase::MenuItem2224Click() {
+  chooseCharacter(4);
+}
+
+void TBase::chooseCharacter(int level) {
+  const Character& character = characterOfLevel(level);
+  characterItems_[static_cast<std::size_t>(level - 1)]->setChecked(true);
+  game_->state.Level = static_cast<std::uint8_t>(character.level);
+  Player2_->setText(QString::fromUtf8(character.name));
+  ShowPlayerPicture(Image2_, character.picture);
+  game_->ResetScore();
+  game_->NewGame();
+}
+
+void TBase::MenuItem31Click() {
+  platform_.showMessage(this, QStringLiteral("ВельмоКрестикиНолики\n"
+                                             "Автор: команда ВельмоКрестикиНолики\n"
+                                             "Сайт https://velmo.example.org\n"
+                                             "дата сборки 6 августа 2012"));
+}
+
+void TBase::Player1EditingDone() {
+  editingDone(Player1_, 1);
+}
+
+void TBase::Player2EditingDone() {
+  if (Player2_->isReadOnly()) {
+    return;
+  }
+  editingDone(Player2_, 2);
+}
+
+void TBase::editingDone(NameEdit* box, int player) {
+  game_->ResetScore();
+  if (isForbiddenName(box->text())) {
+    platform_.showMessage(this, forbiddenNameMessage());
+    box->setText(defaultPlayerName(player));
+  }
+}
+
+}  // namespace vkn

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vkn {
+
+// How a round ended; None while it goes on.
+enum class RoundResult : std::uint8_t { None = 0, Player1Won = 1, Player2Won = 2, Draw = 3 };
+
+}  // namespace vkn
