@@ -199,6 +199,12 @@ class MainWindowTest : public QObject {
   void closingEndsTheProgramWithZero() {
     GameWindow window;
     QTimer::singleShot(0, window.base.get(), &QWidget::close);
+    // Should closing fail to end the event loop, this ends it with another
+    // code, and the test fails at once instead of hanging.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QApplication::exit(99); });
+    watchdog.start(5000);
     QCOMPARE(QApplication::exec(), 0);
   }
 };

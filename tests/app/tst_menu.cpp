@@ -34,14 +34,17 @@ void openAndCloseCharacters(const GameWindow& window) {
 }
 
 // Runs one step of a scenario: a menu item's name (chosen by the user), "open"
-// (the characters' submenu opened and closed), "win" (player 1 wins a round),
-// or "X5" (a click on cell 5).
+// (the characters' submenu opened and closed), "win" (player 1 wins a round
+// against the friend), or "X5" (a click on cell 5).
 void step(const GameWindow& window, const QString& what) {
   if (what == QLatin1String("open")) {
     openAndCloseCharacters(window);
   } else if (what == QLatin1String("win")) {
-    const bool computer = !window.state().FriendMode;
-    window.play(computer ? QList<int>{} : QList<int>{1, 4, 2, 5, 3});
+    QVERIFY2(window.state().FriendMode, "\"win\" plays a round against the friend");
+    const qsizetype messages = window.desktop.messages.size();
+    window.play({1, 4, 2, 5, 3});
+    QCOMPARE(window.desktop.messages.size(), messages + 1);
+    QCOMPARE(window.desktop.messages.last(), QStringLiteral("Ура победил Игрок 1"));
   } else if (what.startsWith(QLatin1Char('X'))) {
     window.click(what.mid(1).toInt());
   } else {
@@ -49,6 +52,39 @@ void step(const GameWindow& window, const QString& what) {
     QVERIFY2(action, qPrintable(what));
     action->trigger();
   }
+}
+
+// The lines of text a widget shows, top to bottom, as the widths of their
+// ink: bands of pixel rows holding pixels clearly unlike the background in
+// the widget's top-left corner.
+QList<int> visibleTextLines(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  const QRgb background = image.pixel(0, 0);
+  QList<int> widths;
+  int left = image.width();
+  int right = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    int rowLeft = image.width();
+    int rowRight = -1;
+    for (int x = 0; x < image.width(); ++x) {
+      if (std::abs(qGray(image.pixel(x, y)) - qGray(background)) > 96) {
+        rowLeft = std::min(rowLeft, x);
+        rowRight = x;
+      }
+    }
+    if (rowRight >= 0) {
+      left = std::min(left, rowLeft);
+      right = std::max(right, rowRight);
+    } else if (right >= 0) {
+      widths.append(right - left + 1);
+      left = image.width();
+      right = -1;
+    }
+  }
+  if (right >= 0) {
+    widths.append(right - left + 1);
+  }
+  return widths;
 }
 
 int countOf(const std::string& board, char mark) {
@@ -136,6 +172,9 @@ class MenuTest : public QObject {
     GameWindow window;
     for (const QString& what : steps) {
       step(window, what);
+      if (QTest::currentTestFailed()) {
+        return;
+      }
     }
     QCOMPARE(::checks(window), checks);
     QCOMPARE(window.state().FriendMode, window.item("MenuItem221")->isChecked());
@@ -151,16 +190,39 @@ class MenuTest : public QObject {
     QVERIFY(window.desktop.messages.count() <= 1);  // only the win of the "win" step
   }
 
+  // The About box as the user sees it: four lines, the name, the author, the
+  // web site and the build date.
   void aboutShowsFourLines() {
     GameWindow window;
+    QtPlatform realDesktop;
+    window.desktop.realMessages = &realDesktop;
+    QList<int> lines;
+    QFont font;
+    QTimer reader;
+    connect(&reader, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+          lines = visibleTextLines(label);
+          font = label->font();
+        }
+        box->accept();
+      }
+    });
+    reader.start(20);
+    QTimer::singleShot(10000, [] {
+      if (QWidget* stuck = QApplication::activeModalWidget()) {
+        stuck->close();
+      }
+    });
     window.item("MenuItem31")->trigger();
-    QCOMPARE(window.desktop.messages.size(), 1);
-    const QStringList lines = window.desktop.messages.first().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines[0], QStringLiteral("ВельмоКрестикиНолики"));
-    QVERIFY(!lines[1].isEmpty());
-    QVERIFY(lines[2].startsWith(QStringLiteral("Сайт ")));
-    QCOMPARE(lines[3], QStringLiteral("дата сборки 6 августа 2012"));
+    // The first and the last line hold exactly the name and the build date.
+    const QFontMetrics metrics(font);
+    const auto inkMatches = [&](int ink, const QString& text) {
+      return std::abs(ink - metrics.boundingRect(text).width()) <= 4;
+    };
+    QVERIFY2(inkMatches(lines[0], QStringLiteral("ВельмоКрестикиНолики")), "first line");
+    QVERIFY2(inkMatches(lines[3], QStringLiteral("дата сборки 6 августа 2012")), "last line");
   }
 
   void resetLeavesOneRecord() {

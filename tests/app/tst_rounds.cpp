@@ -1,5 +1,6 @@
 // Playing rounds through the board's mouse presses: turns, the end of a round,
 // the score, the records and the start of the next round.
+#include <QMenu>
 #include <QtTest>
 
 #include "GameWindow.h"
@@ -60,6 +61,47 @@ class RoundsTest : public QObject {
     QVERIFY(window.state().Player1Turn);
     QVERIFY(!strokeAt(window.boardPixels(), onStroke.x(), onStroke.y()));
     QCOMPARE(window.state().Outcome, RoundResult::None);
+  }
+
+  // Each of the eight lines, completed by "X", is struck through where it
+  // lies: the stroke runs through the centres of its cells and stops 5 pixels
+  // short of the frame. Points near its ends and where it crosses into the
+  // next cell are dark while the message is open; no mark reaches them.
+  void everyLineStruckWhereItLies_data() {
+    QTest::addColumn<QList<int>>("cells");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("top row") << QList<int>{1, 2, 3} << QPoint(5, 50) << QPoint(295, 50);
+    QTest::newRow("middle row") << QList<int>{4, 5, 6} << QPoint(5, 150) << QPoint(295, 150);
+    QTest::newRow("bottom row") << QList<int>{7, 8, 9} << QPoint(5, 250) << QPoint(295, 250);
+    QTest::newRow("left column") << QList<int>{1, 4, 7} << QPoint(50, 5) << QPoint(50, 295);
+    QTest::newRow("middle column") << QList<int>{2, 5, 8} << QPoint(150, 5) << QPoint(150, 295);
+    QTest::newRow("right column") << QList<int>{3, 6, 9} << QPoint(250, 5) << QPoint(250, 295);
+    QTest::newRow("diagonal 1-5-9") << QList<int>{1, 5, 9} << QPoint(5, 5) << QPoint(295, 295);
+    QTest::newRow("diagonal 3-5-7") << QList<int>{3, 5, 7} << QPoint(295, 5) << QPoint(5, 295);
+  }
+  void everyLineStruckWhereItLies() {
+    QFETCH(QList<int>, cells);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QList<int> others;
+    for (int cell = 1; cell <= 9 && others.size() < 2; ++cell) {
+      if (!cells.contains(cell)) {
+        others.append(cell);
+      }
+    }
+    GameWindow window;
+    QImage atMessage;
+    window.desktop.onMessage = [&](const QString&) { atMessage = window.boardPixels(); };
+    window.play({cells[0], others[0], cells[1], others[1], cells[2]});
+    QCOMPARE(window.desktop.messages, QStringList{QStringLiteral("Ура победил Игрок 1")});
+    for (const int t : {8, 108, 208, 292}) {
+      const double along = (t - 5) / 290.0;
+      const QPoint at(qRound(from.x() + (to.x() - from.x()) * along),
+                      qRound(from.y() + (to.y() - from.y()) * along));
+      QVERIFY2(isDark(atMessage.pixel(at)),
+               qPrintable(QStringLiteral("no stroke at %1,%2").arg(at.x()).arg(at.y())));
+    }
   }
 
   // The last free cell completes the top row and the left column at once.
@@ -172,12 +214,12 @@ class RoundsTest : public QObject {
     GameWindow window;
     window.base->MenuItem222Click();
     window.base->MenuItem211Click();
-    // Pukhtik answers predictably enough for a quick win of "X" to be found
-    // by trying: play until a round ends.
     window.base->MenuItem212Click();  // on a fresh board: the computer opens now
     const std::string opened = window.boardText();
     QCOMPARE(std::count(opened.begin(), opened.end(), '0'), 1);
     QVERIFY(window.state().Player1Turn);
+    // Пухтик never loses: play the first free cell until the round ends in
+    // his win or a draw.
     int guard = 0;
     while (window.desktop.messages.isEmpty() && guard++ < 20) {
       for (int cell = 1; cell <= 9; ++cell) {
@@ -193,6 +235,55 @@ class RoundsTest : public QObject {
     const std::string next = window.boardText();
     QCOMPARE(std::count(next.begin(), next.end(), '0'), 1);
     QCOMPARE(std::count(next.begin(), next.end(), 'X'), 0);
+    QVERIFY(window.state().Player1Turn);
+  }
+
+  // The computer answers a move only while the round that move was made in
+  // goes on: when the "X" ends the round, the computer's only mark on the new
+  // board is its opening one, if it opens at all.
+  void noAnswerToTheMoveThatEndsTheRound_data() {
+    QTest::addColumn<QString>("board");  // before the last "X", player 1 to move
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("computerFirst");
+    const struct {
+      const char* name;
+      const char* board;
+      int cell;
+      const char* message;
+    } endings[] = {
+        {"X wins on the last free cell", "X0X0X00X-", 9, "Ура победил Игрок 1"},
+        {"X fills the board, a draw", "X0XX000-X", 8, "Ничья"},
+        {"X wins mid-board", "XX-00----", 3, "Ура победил Игрок 1"},
+    };
+    for (const auto& ending : endings) {
+      for (const bool computerFirst : {false, true}) {
+        QTest::addRow("%s, %s first", ending.name, computerFirst ? "Игрок 2" : "Игрок 1")
+            << QString::fromLatin1(ending.board) << ending.cell << QString::fromUtf8(ending.message)
+            << computerFirst;
+      }
+    }
+  }
+  void noAnswerToTheMoveThatEndsTheRound() {
+    QFETCH(QString, board);
+    QFETCH(int, cell);
+    QFETCH(QString, message);
+    QFETCH(bool, computerFirst);
+    GameWindow window;
+    window.desktop.tick = 4242;
+    window.item("MenuItem222")->menu()->popup(QPoint(10, 10));  // the computer plays
+    window.item("MenuItem222")->menu()->hide();
+    window.item("MenuItem2224")->trigger();  // Ляля, the weakest
+    window.item(computerFirst ? "MenuItem212" : "MenuItem211")->trigger();
+    window.state().setBoard(board.toStdString());
+    window.state().Player1Turn = true;
+    window.desktop.clear();
+
+    window.click(cell);
+    QCOMPARE(window.desktop.messages, QStringList{message});
+    const std::string next = window.boardText();
+    QCOMPARE(std::count(next.begin(), next.end(), 'X'), 0);
+    QCOMPARE(std::count(next.begin(), next.end(), '0'), computerFirst ? 1 : 0);
     QVERIFY(window.state().Player1Turn);
   }
 
