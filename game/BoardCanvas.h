@@ -24,7 +24,6 @@ class BoardCanvas final : public QWidget {
   void setMouseDownHandler(MouseDownHandler handler) { mouseDown_ = std::move(handler); }
 
   void setPenWidth(int width) { penWidth_ = width; }
-  int penWidth() const { return penWidth_; }
   // Picks the font size whose text cell (ascent plus descent) is the given
   // height in pixels, so a mark drawn at a cell's text origin stays in its row.
   void setFont(const QString& family, int cellHeight);
