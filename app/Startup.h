@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlatformFileLayer.h"
 #include "QtPlatform.h"
 #include "RecordsFile.h"
 #include "RecordsWindow.h"
@@ -14,12 +15,13 @@ void prepareApplication();
 // The program's two windows, made in the program's order: the main window
 // first, then the records window, hidden, which loads the records file. Both
 // are handed the desktop's services and the records file in the working
-// directory.
+// directory, whose lock is waited for as the game's pause waits.
 struct GameWindows {
   GameWindows() { Base.setRecordsWindow(&Form1); }
 
   QtPlatform platform;
-  RecordsFile records;
+  PlatformFileLayer files{platform};
+  RecordsFile records{QStringLiteral("records.dat"), files};
   TBase Base{platform, records};
   TForm1 Form1{&Base, platform, records};
 };

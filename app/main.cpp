@@ -1,11 +1,13 @@
-#include <QApplication>
-
+#include "GuardedApplication.h"
 #include "Startup.h"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  vkn::GuardedApplication application(argc, argv);
   vkn::prepareApplication();
   vkn::GameWindows windows;
+  application.setPlatform(&windows.platform);
   windows.Base.show();
-  return QApplication::exec();
+  const int code = vkn::GuardedApplication::exec();
+  application.setPlatform(nullptr);
+  return code;
 }

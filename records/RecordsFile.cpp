@@ -1,97 +1,80 @@
 #include "RecordsFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
-#include <algorithm>
-
+#include "RecordsLock.h"
+#include "RecordsRewrite.h"
 #include "RecordsUpdate.h"
 
 namespace vkn {
 
-namespace {
-
-QString lockPath(const QString& path) {
-  return path + QStringLiteral(".lock");
-}
-
-}  // namespace
-
 RecordsFile::RecordsFile(QString path, RecordsFileLayer& layer)
     : path_(std::move(path)), layer_(layer) {}
 
-bool RecordsFile::replaceContents(const QByteArray& contents) {
-  // Uncommitted, the QSaveFile's temporary file is removed when it goes, and
-  // the old file was never touched.
-  QSaveFile file(path_);
-  if (!layer_.openForReplacing(file)) {
+bool RecordsFile::update(RecordsEdit& edit) {
+  RecordsLock lock(path_, layer_);
+  if (!lock.locked()) {
     return false;
   }
-  const qint64 chunk = std::max<qint64>(layer_.chunkSize(), 1);
-  for (qint64 done = 0; done < contents.size();) {
-    const qint64 size = std::min(chunk, contents.size() - done);
-    if (layer_.write(file, contents.constData() + done, size) != size) {
-      return false;
-    }
-    done += size;
+  if (rewriteRecords(lock, edit, layer_)) {
+    return true;
   }
-  return layer_.commit(file);
-}
-
-RecordsFileContents RecordsFile::read() const {
-  if (!QFileInfo::exists(path_)) {
-    return {RecordsFileState::Missing, {}};
+  if (lock.created()) {  // still ours: we hold its lock
+    layer_.remove(lock.realPath());
   }
-  QFile file(path_);
-  if (!layer_.openForReading(file)) {
-    return {RecordsFileState::Unreadable, {}};
-  }
-  // The file is never rewritten in place, so the size taken at opening holds.
-  QByteArray bytes(file.size(), Qt::Uninitialized);
-  const qint64 chunk = std::max<qint64>(layer_.chunkSize(), 1);
-  qint64 done = 0;
-  while (done < bytes.size()) {
-    const qint64 got = layer_.read(file, bytes.data() + done, std::min(chunk, bytes.size() - done));
-    if (got < 0) {
-      return {RecordsFileState::Unreadable, {}};
-    }
-    if (got == 0) {
-      break;
-    }
-    done += got;
-  }
-  bytes.truncate(done);
-  return {RecordsFileState::Read, std::move(bytes)};
-}
-
-LoadedRecords RecordsFile::load() const {
-  const RecordsFileContents contents = read();
-  return {contents.state, decodeRecords(contents.bytes)};
+  return false;
 }
 
 bool RecordsFile::save(RoundResult outcome, const QString& player1, const QString& player2) {
   if (outcome == RoundResult::None) {
     return false;
   }
-  QLockFile lock(lockPath(path_));
-  if (!layer_.lock(lock)) {
-    return false;
-  }
-  RecordsFileContents old = read();
-  if (old.state == RecordsFileState::Unreadable) {
-    return false;
-  }
-  return replaceContents(
-      recordsAfterRound(std::move(old.bytes), outcome, storedName(player1), storedName(player2)));
+  RoundBooking booking(outcome, storedName(player1), storedName(player2));
+  return update(booking);
 }
 
 bool RecordsFile::reset() {
-  QLockFile lock(lockPath(path_));
-  if (!layer_.lock(lock)) {
-    return false;
+  RecordsReset reset;
+  return update(reset);
+}
+
+OpenedRecords RecordsFile::open() const {
+  switch (layer_.inspect(path_)) {
+    case PathKind::Missing:
+    case PathKind::Directory:  // a folder is no file: as if there were none
+      return {RecordsFileState::Missing, nullptr};
+    case PathKind::Other:
+      return {RecordsFileState::Unreadable, nullptr};
+    case PathKind::Regular:
+      break;
   }
-  return replaceContents(recordsAfterReset());
+  FileHandle file;
+  const FileError opened = layer_.openExisting(path_, false, file);
+  if (opened == FileError::Missing) {
+    return {RecordsFileState::Missing, nullptr};
+  }
+  const qint64 size = opened == FileError::None ? layer_.size(file) : -1;
+  if (size < 0) {
+    return {RecordsFileState::Unreadable, nullptr};
+  }
+  auto snapshot = std::make_unique<RecordsSnapshot>(std::move(file), size, layer_);
+  if (snapshot->count() > 0 && !snapshot->record(0)) {
+    return {RecordsFileState::Unreadable, nullptr};
+  }
+  return {RecordsFileState::Read, std::move(snapshot)};
+}
+
+LoadedRecords RecordsFile::load() const {
+  OpenedRecords opened = open();
+  LoadedRecords loaded{opened.state, {}};
+  if (opened.snapshot) {
+    for (qint64 i = 0; i < opened.snapshot->count(); ++i) {
+      const std::optional<TRecordEntry> record = opened.snapshot->record(i);
+      if (!record) {
+        return {RecordsFileState::Unreadable, {}};
+      }
+      loaded.records.push_back(*record);
+    }
+  }
+  return loaded;
 }
 
 }  // namespace vkn

@@ -1,15 +1,18 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <vector>
 
 #include "RecordEntry.h"
 #include "RecordsFileLayer.h"
+#include "RecordsSnapshot.h"
 #include "RoundResult.h"
 
 namespace vkn {
+
+class RecordsEdit;
 
 // The messages the callers show when a records operation fails.
 inline constexpr QStringView kSaveRecordsFailedText = u"ошибка сохранения рекордов!";
@@ -17,14 +20,14 @@ inline constexpr QStringView kResetRecordsFailedText = u"ошибка очист
 inline constexpr QStringView kRecordsUnreadableText = u"нет доступа к файлу рекордов!";
 
 enum class RecordsFileState {
-  Read,        // read in full; may hold no records
-  Missing,     // no such file
-  Unreadable,  // there, but could not be read (a directory, no rights, ...)
+  Read,        // open for reading; may hold no records
+  Missing,     // no such file, or a folder by that name
+  Unreadable,  // there, but not a regular file that can be read
 };
 
-struct RecordsFileContents {
+struct OpenedRecords {
   RecordsFileState state = RecordsFileState::Missing;
-  QByteArray bytes;  // empty unless Read
+  std::unique_ptr<RecordsSnapshot> snapshot;  // set when Read
 };
 
 struct LoadedRecords {
@@ -33,7 +36,10 @@ struct LoadedRecords {
 };
 
 // "records.dat": the file of every name's wins, losses and draws, with the
-// operations on it. The file is opened only inside one operation.
+// operations on it. Only a regular file is a records file; a link is followed
+// to a regular file only. Anything else by that name (a FIFO, socket, device,
+// a link to one or to nothing) is never opened for reading or writing, never
+// replaced, and every operation fails on it at once.
 class RecordsFile {
  public:
   // Bound to "records.dat" in the current working directory unless another
@@ -44,26 +50,26 @@ class RecordsFile {
 
   const QString& path() const { return path_; }
 
-  // Books a finished round under both players' names (see recordsAfterRound).
-  // All or nothing: the new contents replace the file in one atomic step,
-  // under a lock file beside it ("<path>.lock") that serialises copies of the
-  // game. False on any failure, including a lock not had in a few seconds, in
-  // which case the file is as it was. A missing file is created; an empty or
-  // short one holds no records. False, with nothing written, for
-  // RoundResult::None.
+  // Books a finished round under both players' names (see RoundBooking), in
+  // one pass over the file (see rewriteRecords), under the system's lock on
+  // the file, which serialises copies of the game; a lock held by a live copy
+  // is waited for a few seconds. A missing file is created; an empty or
+  // short one holds no records. False on any failure, and for
+  // RoundResult::None, with nothing written.
   bool save(RoundResult outcome, const QString& player1, const QString& player2);
 
   // Replaces the file by the one record "Игрок 1", 0, 0, 0; the same
   // guarantees.
   bool reset();
 
-  // Reads without the lock: the file is only ever replaced whole, so a reader
-  // sees either the old contents or the new.
-  RecordsFileContents read() const;
+  // Opens the file for reading records one by one, without the lock; the
+  // first records are read at once, so an unreadable file shows here.
+  OpenedRecords open() const;
+  // Every record at once: for tools and tests, on files of a sane size.
   LoadedRecords load() const;
 
  private:
-  bool replaceContents(const QByteArray& contents);
+  bool update(RecordsEdit& edit);
 
   QString path_;
   RecordsFileLayer& layer_;

@@ -1,34 +1,11 @@
 #include "RecordsFileLayer.h"
 
-#include <QFile>
-#include <QLockFile>
-#include <QSaveFile>
+#include <thread>
 
 namespace vkn {
 
-bool RecordsFileLayer::lock(QLockFile& lock) {
-  return lock.tryLock(static_cast<int>(lockTimeout().count()));
-}
-
-bool RecordsFileLayer::openForReading(QFile& file) {
-  // Unbuffered: the whole file is read in large chunks anyway.
-  return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-}
-
-qint64 RecordsFileLayer::read(QFile& file, char* data, qint64 maxSize) {
-  return file.read(data, maxSize);
-}
-
-bool RecordsFileLayer::openForReplacing(QSaveFile& file) {
-  return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
-
-qint64 RecordsFileLayer::write(QSaveFile& file, const char* data, qint64 size) {
-  return file.write(data, size);
-}
-
-bool RecordsFileLayer::commit(QSaveFile& file) {
-  return file.commit();
+void RecordsFileLayer::waitForLock(std::chrono::milliseconds step) {
+  std::this_thread::sleep_for(step);
 }
 
 RecordsFileLayer& RecordsFileLayer::plain() {

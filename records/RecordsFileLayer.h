@@ -1,37 +1,75 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <chrono>
 
-class QFile;
-class QLockFile;
-class QSaveFile;
+#include "FileHandle.h"
 
 namespace vkn {
 
+// How a step of the file work failed. The kinds decide what an update does
+// next: Denied and NoRoom beside the records make it write the file in place.
+enum class FileError {
+  None,
+  Missing,     // no such file
+  NotRegular,  // a folder, FIFO, socket, device or dangling link
+  Denied,      // no rights (to the file, the folder, or to give a file its owner)
+  NoRoom,      // disk full or over quota
+  Exists,      // an exclusive create found the name taken
+  Busy,        // the lock is held by another copy of the game
+  Failed,      // anything else
+};
+
+// What a path names, links followed. A link that leads nowhere is Other.
+enum class PathKind { Missing, Regular, Directory, Other };
+
 // Every step of the records' file work that can fail, one call each, so that
 // a test can make any single one of them fail (tests run as root, and
-// permission bits do not stop root). The program uses plain() as it is.
+// permission bits do not stop root). The program uses plain() as it is, or a
+// layer that waits for a lock through the desktop (PlatformFileLayer).
+// Nothing here ever blocks on a FIFO or device: only regular files are opened.
 class RecordsFileLayer {
  public:
   virtual ~RecordsFileLayer() = default;
 
-  // Takes the lock that serialises the update between copies of the game.
-  // A stale lock (its owner died) is taken over.
-  virtual bool lock(QLockFile& lock);
-  virtual bool openForReading(QFile& file);
-  // As QIODevice::read: bytes read, 0 at the end, -1 on failure.
-  virtual qint64 read(QFile& file, char* data, qint64 maxSize);
-  virtual bool openForReplacing(QSaveFile& file);
-  // As QIODevice::write; anything short of `size` is a failure.
-  virtual qint64 write(QSaveFile& file, const char* data, qint64 size);
-  // Flushes, syncs and puts the new file in place of the old in one step.
-  virtual bool commit(QSaveFile& file);
+  virtual PathKind inspect(const QString& path);
+  // The path of the regular file that `path` names, links resolved; empty on
+  // failure.
+  virtual QString resolve(const QString& path);
+  // Opens an existing regular file; NotRegular for anything else.
+  virtual FileError openExisting(const QString& path, bool writable, FileHandle& out);
+  // Creates a file that must not exist yet, for reading and writing. With
+  // `like`, the new file gets that file's owner, group and permission bits
+  // (Denied when they cannot be given; the half-made file is then removed).
+  virtual FileError createNew(const QString& path, const FileHandle* like, FileHandle& out);
+  // Locks the open file for this process: Busy while another holds it. The
+  // system releases the lock when the file is closed or the process ends.
+  virtual FileError tryLock(FileHandle& file);
+  // Whether `path` still names the open file (it may have been replaced).
+  virtual bool sameFile(const FileHandle& file, const QString& path);
+  // The size in bytes, -1 on failure.
+  virtual qint64 size(const FileHandle& file);
+  // As pread: bytes read, 0 at the end, -1 on failure.
+  virtual qint64 readAt(const FileHandle& file, qint64 offset, char* data, qint64 size);
+  // Writes all of it, or fails.
+  virtual FileError writeAt(FileHandle& file, qint64 offset, const char* data, qint64 size);
+  virtual FileError resize(FileHandle& file, qint64 size);
+  virtual FileError sync(FileHandle& file);
+  // Puts `from` in place of `to` in one step.
+  virtual FileError replace(const QString& from, const QString& to);
+  // Removes a file; false if there was none or it could not be removed.
+  virtual bool remove(const QString& path);
 
-  // How long a lock held by a live copy of the game is waited for.
+  // Waits between two tries of a lock another copy holds. Plain sleep here;
+  // the game waits as its pause does.
+  virtual void waitForLock(std::chrono::milliseconds step);
+
+  // How long a lock held by a live copy of the game is waited for, in steps.
   virtual std::chrono::milliseconds lockTimeout() const { return std::chrono::seconds(5); }
-  // The most read or written in one call.
-  virtual qint64 chunkSize() const { return qint64{1} << 20; }
+  virtual std::chrono::milliseconds lockStep() const { return std::chrono::milliseconds(50); }
+  // The most read or written in one call; a whole number of records.
+  virtual qint64 chunkSize() const { return qint64{44} * 2048; }
 
   // The layer that does exactly what its calls say. It holds no state.
   static RecordsFileLayer& plain();

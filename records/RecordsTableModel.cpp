@@ -4,20 +4,22 @@
 #include <algorithm>
 #include <limits>
 
+#include "Players.h"
 #include "RecordEntry.h"
-#include "RecordsUpdate.h"
 
 namespace vkn {
 
-RecordsTableModel::RecordsTableModel(QObject* parent)
-    : QAbstractTableModel(parent), contents_(recordsAfterReset()), rows_(1) {}
+RecordsTableModel::RecordsTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void RecordsTableModel::setContents(QByteArray contents) {
+RecordsTableModel::~RecordsTableModel() = default;
+
+void RecordsTableModel::setRecords(std::unique_ptr<RecordsSnapshot> records) {
   beginResetModel();
-  contents_ = std::move(contents);
+  records_ = std::move(records);
   // Views count rows in int; anything past that cannot be shown anyway.
-  const auto records = static_cast<std::size_t>(contents_.size()) / kRecordSize;
-  rows_ = static_cast<int>(std::min<std::size_t>(records, std::numeric_limits<int>::max()));
+  rows_ = records_ ? static_cast<int>(std::min<qint64>(records_->count(),
+                                                       std::numeric_limits<int>::max()))
+                   : 1;
   endResetModel();
 }
 
@@ -33,17 +35,21 @@ QVariant RecordsTableModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_) {
     return {};
   }
-  const auto at = static_cast<std::size_t>(index.row()) * kRecordSize;
-  const TRecordEntry record = decodeRecord(RecordBytes(contents_.constData() + at, kRecordSize));
+  const std::optional<TRecordEntry> record =
+      records_ ? records_->record(index.row())
+               : std::optional(makeRecord(QByteArrayView(Player1DefaultName), 0, 0, 0));
+  if (!record) {
+    return {};
+  }
   switch (index.column()) {
     case NameColumn:
-      return record.name();
+      return record->name();
     case WinsColumn:
-      return QString::number(record.Wins);
+      return QString::number(record->Wins);
     case LossesColumn:
-      return QString::number(record.Losses);
+      return QString::number(record->Losses);
     case DrawsColumn:
-      return QString::number(record.Draws);
+      return QString::number(record->Draws);
     default:
       return {};
   }

@@ -12,24 +12,6 @@ namespace vkn {
 
 namespace {
 
-struct Counters {
-  std::size_t player1;
-  std::size_t player2;
-};
-
-Counters countersFor(RoundResult outcome) {
-  switch (outcome) {
-    case RoundResult::Player1Won:
-      return {kWinsOffset, kLossesOffset};
-    case RoundResult::Player2Won:
-      return {kLossesOffset, kWinsOffset};
-    case RoundResult::Draw:
-    case RoundResult::None:
-      break;
-  }
-  return {kDrawsOffset, kDrawsOffset};
-}
-
 void addOne(char* counter) {
   // Unsigned arithmetic: a damaged file may hold 2^31 - 1, and the sum must
   // wrap, not be undefined.
@@ -42,50 +24,69 @@ bool namesEqual(const char* stored, std::size_t length, QByteArrayView name) {
          (length == 0 || std::memcmp(stored, name.data(), length) == 0);
 }
 
-void appendRecord(QByteArray& contents, QByteArrayView name, std::size_t counter) {
-  const TRecordEntry entry =
-      makeRecord(name, counter == kWinsOffset ? 1 : 0, counter == kLossesOffset ? 1 : 0,
-                 counter == kDrawsOffset ? 1 : 0);
-  const auto at = contents.size();
-  contents.resize(at + static_cast<qsizetype>(kRecordSize));
-  encodeRecord(entry, MutableRecordBytes(contents.data() + at, kRecordSize));
+QByteArray newRecord(QByteArrayView name, std::size_t counter) {
+  QByteArray bytes(static_cast<qsizetype>(kRecordSize), '\0');
+  encodeRecord(makeRecord(name, counter == kWinsOffset ? 1 : 0, counter == kLossesOffset ? 1 : 0,
+                          counter == kDrawsOffset ? 1 : 0),
+               MutableRecordBytes(bytes.data(), kRecordSize));
+  return bytes;
 }
 
 }  // namespace
 
-QByteArray recordsAfterRound(QByteArray contents, RoundResult outcome, QByteArrayView name1,
-                             QByteArrayView name2) {
+RoundBooking::RoundBooking(RoundResult outcome, QByteArray name1, QByteArray name2)
+    : name1_(std::move(name1)), name2_(std::move(name2)) {
   assert(outcome != RoundResult::None);
-  const Counters counters = countersFor(outcome);
-  const auto count = static_cast<std::size_t>(contents.size()) / kRecordSize;
+  switch (outcome) {
+    case RoundResult::Player1Won:
+      counter1_ = kWinsOffset;
+      counter2_ = kLossesOffset;
+      break;
+    case RoundResult::Player2Won:
+      counter1_ = kLossesOffset;
+      counter2_ = kWinsOffset;
+      break;
+    case RoundResult::Draw:
+    case RoundResult::None:
+      counter1_ = kDrawsOffset;
+      counter2_ = kDrawsOffset;
+      break;
+  }
+}
 
-  // The one pass over every record of the file: plain byte compares, the
-  // length byte first.
-  bool found1 = false;
-  bool found2 = false;
-  char* record = contents.data();
-  for (std::size_t i = 0; i < count; ++i, record += kRecordSize) {
+bool RoundBooking::edit(char* records, std::size_t count) {
+  // Plain byte compares, the length byte first.
+  bool changed = false;
+  for (char* record = records; record != records + count * kRecordSize; record += kRecordSize) {
     const auto length = std::min<std::size_t>(static_cast<std::uint8_t>(record[0]), kNameCapacity);
-    if (namesEqual(record + 1, length, name1)) {
-      addOne(record + counters.player1);
-      found1 = true;
+    if (namesEqual(record + 1, length, name1_)) {
+      addOne(record + counter1_);
+      found1_ = changed = true;
     }
-    if (namesEqual(record + 1, length, name2)) {
-      addOne(record + counters.player2);
-      found2 = true;
+    if (namesEqual(record + 1, length, name2_)) {
+      addOne(record + counter2_);
+      found2_ = changed = true;
     }
   }
+  return changed;
+}
 
-  if (!found1 || !found2) {
-    contents.truncate(static_cast<qsizetype>(count * kRecordSize));
-    if (!found1) {
-      appendRecord(contents, name1, counters.player1);
-    }
-    if (!found2) {
-      appendRecord(contents, name2, counters.player2);
-    }
+QByteArray RoundBooking::ending(QByteArrayView tail) const {
+  if (found1_ && found2_) {
+    return tail.toByteArray();
   }
-  return contents;
+  QByteArray appended;
+  if (!found1_) {
+    appended += newRecord(name1_, counter1_);
+  }
+  if (!found2_) {
+    appended += newRecord(name2_, counter2_);
+  }
+  return appended;
+}
+
+QByteArray RecordsReset::ending(QByteArrayView) const {
+  return recordsAfterReset();
 }
 
 QByteArray recordsAfterReset() {

@@ -5,11 +5,10 @@
 
 #include "RecordsFile.h"
 
-class QTableView;
-
 namespace vkn {
 
 class Platform;
+class RecordsGrid;
 class RecordsTableModel;
 
 // The records window "Form1": the table of records, read from the records
@@ -29,7 +28,7 @@ class TForm1 final : public QDialog {
   // Shows the window modally; returns when the user closes it.
   void ShowModal();
 
-  QTableView* TableofRecords = nullptr;
+  RecordsGrid* TableofRecords = nullptr;
 
  private:
   Platform& platform_;

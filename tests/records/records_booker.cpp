@@ -3,13 +3,53 @@
 //     books that many wins of player 1; exit code 0 when every one was saved.
 //   records_booker <path> hold
 //     takes the records lock, says "locked" and waits to be killed.
+//   records_booker <path> stop-at <step> <player1> <player2>
+//     books a win of player 1 but stops for good at one step of the update,
+//     says the step's name and waits to be killed there. Steps: "created"
+//     (a missing file made, before its lock), "copied" (the new contents
+//     written to the temporary file, before it replaces the old).
 
 #include <QCoreApplication>
-#include <QLockFile>
 #include <QThread>
 #include <cstdio>
 
 #include "RecordsFile.h"
+#include "RecordsLock.h"
+
+namespace {
+
+[[noreturn]] void sayAndWait(const char* word) {
+  std::puts(word);
+  std::fflush(stdout);
+  for (;;) {
+    QThread::sleep(60);
+  }
+}
+
+class StoppingLayer final : public vkn::RecordsFileLayer {
+ public:
+  explicit StoppingLayer(QString step) : step_(std::move(step)) {}
+
+  vkn::FileError createNew(const QString& path, const vkn::FileHandle* like,
+                           vkn::FileHandle& out) override {
+    const vkn::FileError made = RecordsFileLayer::createNew(path, like, out);
+    if (!like && step_ == QLatin1String("created")) {
+      sayAndWait("created");
+    }
+    return made;
+  }
+  vkn::FileError replace(const QString& from, const QString& to) override {
+    if (step_ == QLatin1String("copied")) {
+      sayAndWait("copied");
+    }
+    return RecordsFileLayer::replace(from, to);
+  }
+
+ private:
+  QString step_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -25,15 +65,17 @@ int main(int argc, char** argv) {
     return failures == 0 ? 0 : 1;
   }
   if (args.size() == 3 && args[2] == QLatin1String("hold")) {
-    QLockFile lock(args[1] + QStringLiteral(".lock"));
-    if (!lock.tryLock(0)) {
+    const vkn::RecordsLock lock(args[1], vkn::RecordsFileLayer::plain());
+    if (!lock.locked()) {
       return 1;
     }
-    std::puts("locked");
-    std::fflush(stdout);
-    for (;;) {
-      QThread::sleep(60);
-    }
+    sayAndWait("locked");
+  }
+  if (args.size() == 6 && args[2] == QLatin1String("stop-at")) {
+    StoppingLayer layer(args[3]);
+    return vkn::RecordsFile(args[1], layer).save(vkn::RoundResult::Player1Won, args[4], args[5])
+               ? 0
+               : 1;
   }
   return 2;
 }

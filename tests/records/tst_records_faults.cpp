@@ -2,7 +2,6 @@
 // was and nothing else behind.
 
 #include <QDir>
-#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -10,6 +9,7 @@
 #include "FailingFileLayer.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
+#include "RecordsLock.h"
 
 using fixture::record;
 
@@ -101,16 +101,22 @@ class RecordsFaultsTest : public QObject {
     QTemporaryDir dir;
     const QByteArray before = record("Игрок 1", 1, 0, 0);
     prepare(dir.path(), before);
-    // Held by this process, which is alive: not stale, so never taken over.
-    QLockFile other(dir.filePath(kName + QStringLiteral(".lock")));
-    QVERIFY(other.tryLock(0));
+    // Held by another opening of the file, as another copy would hold it.
+    auto other = std::make_unique<vkn::RecordsLock>(dir.filePath(kName),
+                                                    vkn::RecordsFileLayer::plain());
+    QVERIFY(other->locked());
 
     layer_.reset();
     QVERIFY(!run(operation, dir.filePath(kName), layer_));
+    QVERIFY(layer_.waits > 0);
     QCOMPARE(fixture::readFile(dir.filePath(kName)), before);
 
-    other.unlock();
+    // Given up while the update waits: it goes on at once.
+    layer_.reset();
+    layer_.onWait = [&] { other.reset(); };
     QVERIFY(run(operation, dir.filePath(kName), layer_));
+    QCOMPARE(layer_.waits, 1);
+    layer_.onWait = nullptr;
   }
 
  private:

@@ -57,11 +57,12 @@ class RecordsProcessesTest : public QObject {
     QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
     holder.kill();
     QVERIFY(holder.waitForFinished(30000));
-    QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
 
     QVERIFY(vkn::RecordsFile(path).save(vkn::RoundResult::Draw, QStringLiteral("a"),
                                         QStringLiteral("b")));
     QCOMPARE(vkn::RecordsFile(path).load().records.size(), std::size_t(2));
+    // The lock went with the process: no lock file stays behind.
+    QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
   }
 };
 

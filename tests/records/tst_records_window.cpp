@@ -1,8 +1,7 @@
 // The records window: what its grid shows after the file has changed.
 
 #include <QDir>
-#include <QHeaderView>
-#include <QTableView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,6 +9,7 @@
 #include "FakePlatform.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
+#include "RecordsGrid.h"
 #include "RecordsWindow.h"
 
 using fixture::record;
@@ -52,6 +52,7 @@ class RecordsWindowTest : public QObject {
     QVERIFY(dir_.isValid());
     QVERIFY(QDir::setCurrent(dir_.path()));
     QFile::remove(records_.path());
+    QDir().rmdir(records_.path());
     platform_.clear();
     layer_.reset();
   }
@@ -67,17 +68,16 @@ class RecordsWindowTest : public QObject {
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
-    auto* grid = form.findChild<QTableView*>(QStringLiteral("TableofRecords"));
+    auto* grid = form.findChild<vkn::RecordsGrid*>(QStringLiteral("TableofRecords"));
     QVERIFY(grid);
     QCOMPARE(grid, form.TableofRecords);
     QCOMPARE(grid->geometry(), QRect(0, 0, 380, 400));
-    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(grid->verticalHeader()->width(), 35);
-    for (int column = 0; column < 4; ++column) {
+    QCOMPARE(grid->columnWidth(0), 35);
+    for (int column = 1; column <= 4; ++column) {
       QCOMPARE(grid->columnWidth(column), 80);
     }
     QVERIFY(!(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable));
@@ -136,14 +136,20 @@ class RecordsWindowTest : public QObject {
     QCOMPARE(platform_.messages, QStringList());
   }
 
+  // A folder by the file's name is no file, as if there were none: no
+  // message. A file that cannot be read brings the message. Either way the
+  // table stays as last loaded.
   void unreadableFileKeepsTheTable_data() {
     QTest::addColumn<bool>("directory");  // else a read that fails
-    QTest::newRow("directory") << true;
-    QTest::newRow("failing read") << false;
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("directory") << true << QStringList();
+    QTest::newRow("failing read") << false
+                                  << QStringList{QStringLiteral("нет доступа к файлу рекордов!")};
   }
 
   void unreadableFileKeepsTheTable() {
     QFETCH(bool, directory);
+    QFETCH(QStringList, messages);
     QVERIFY(records_.save(vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
     vkn::TForm1 form(nullptr, platform_, records_);
     const Rows loaded = rowsOf(form);
@@ -154,12 +160,11 @@ class RecordsWindowTest : public QObject {
       QVERIFY(QFile::remove(records_.path()));
       QVERIFY(QDir().mkdir(records_.path()));
     } else {
-      layer_.reset(2);  // open, then the first read
+      layer_.reset(4);  // inspect, open, size, then the first read
     }
     form.FormCreate();
-    QCOMPARE(platform_.messages, QStringList{QStringLiteral("нет доступа к файлу рекордов!")});
+    QCOMPARE(platform_.messages, messages);
     QCOMPARE(rowsOf(form), loaded);
-    QDir().rmdir(records_.path());
   }
 
  private:

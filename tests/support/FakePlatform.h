@@ -13,7 +13,7 @@ namespace vkn::testing {
 
 // Records what the game asked of the desktop and returns at once. The tick is
 // fixed unless a test sets another; a test can also act while a message is
-// "open" (onMessage) to see what the user would see at that moment, or have
+// "open" (onMessage), or while the game pauses (onPause), to see what the user would see at that moment, or have
 // the messages shown for real (realMessages).
 class FakePlatform final : public Platform {
  public:
@@ -34,6 +34,9 @@ class FakePlatform final : public Platform {
   void pause(int milliseconds) override {
     pauses.push_back(milliseconds);
     events.append(QStringLiteral("pause:") + QString::number(milliseconds));
+    if (onPause) {
+      onPause(milliseconds);
+    }
   }
   std::uint32_t tickCount() override { return tick; }
 
@@ -48,6 +51,7 @@ class FakePlatform final : public Platform {
   QStringList events;
   std::uint32_t tick = 0;
   std::function<void(const QString&)> onMessage;
+  std::function<void(int)> onPause;
   Platform* realMessages = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "BoardGeometry.h"
 #include "FakePlatform.h"
 #include "Pictures.h"
+#include "PlatformFileLayer.h"
 #include "RecordsFile.h"
 #include "RecordsWindow.h"
 #include "TBase.h"
@@ -74,7 +75,8 @@ class GameWindow {
   QString dirPath() const { return dir_.path(); }
 
   FakePlatform desktop;
-  RecordsFile records;
+  PlatformFileLayer files{desktop};
+  RecordsFile records{QStringLiteral("records.dat"), files};
   std::unique_ptr<TBase> base;
   std::unique_ptr<TForm1> form1;
 

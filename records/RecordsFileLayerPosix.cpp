@@ -1,0 +1,209 @@
+// The file work on POSIX systems: descriptors, pread/pwrite, flock.
+
+#include <QFile>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "RecordsFileLayer.h"
+
+namespace vkn {
+
+namespace {
+
+int fd(const FileHandle& file) {
+  return static_cast<int>(file.native());
+}
+
+FileError errorOf(int code) {
+  switch (code) {
+    case 0:
+      return FileError::None;
+    case ENOENT:
+      return FileError::Missing;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return FileError::Denied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return FileError::NoRoom;
+    case EEXIST:
+      return FileError::Exists;
+    case EWOULDBLOCK:
+      return FileError::Busy;
+    case EISDIR:
+    case ELOOP:
+    case ENXIO:
+    case ENODEV:
+      return FileError::NotRegular;
+    default:
+      return FileError::Failed;
+  }
+}
+
+FileError lastError() {
+  return errorOf(errno);
+}
+
+QByteArray native(const QString& path) {
+  return QFile::encodeName(path);
+}
+
+}  // namespace
+
+void FileHandle::close() {
+  if (native_ != kNone) {
+    ::close(static_cast<int>(native_));
+    native_ = kNone;
+  }
+}
+
+PathKind RecordsFileLayer::inspect(const QString& path) {
+  const QByteArray name = native(path);
+  struct stat info {};
+  if (::stat(name.constData(), &info) == 0) {
+    return S_ISREG(info.st_mode) ? PathKind::Regular
+           : S_ISDIR(info.st_mode) ? PathKind::Directory
+                                   : PathKind::Other;
+  }
+  // A link whose target is gone is there all the same.
+  return ::lstat(name.constData(), &info) == 0 ? PathKind::Other : PathKind::Missing;
+}
+
+QString RecordsFileLayer::resolve(const QString& path) {
+  char* real = ::realpath(native(path).constData(), nullptr);
+  if (!real) {
+    return {};
+  }
+  const QString resolved = QFile::decodeName(real);
+  std::free(real);  // NOLINT: realpath's buffer comes from malloc
+  return resolved;
+}
+
+FileError RecordsFileLayer::openExisting(const QString& path, bool writable, FileHandle& out) {
+  // O_NONBLOCK: a FIFO or device swapped in after inspect() must not hang us.
+  const int flags =
+      (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int opened = ::open(native(path).constData(), flags);
+  if (opened < 0) {
+    return lastError();
+  }
+  FileHandle file(opened);
+  struct stat info {};
+  if (::fstat(opened, &info) != 0) {
+    return lastError();
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return FileError::NotRegular;
+  }
+  out = std::move(file);
+  return FileError::None;
+}
+
+FileError RecordsFileLayer::createNew(const QString& path, const FileHandle* like,
+                                      FileHandle& out) {
+  const QByteArray name = native(path);
+  const int opened =
+      ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like ? 0600 : 0666);
+  if (opened < 0) {
+    return lastError();
+  }
+  FileHandle file(opened);
+  if (like) {
+    struct stat old {};
+    struct stat made {};
+    FileError error = FileError::None;
+    if (::fstat(fd(*like), &old) != 0 || ::fstat(opened, &made) != 0) {
+      error = lastError();
+    } else if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid) &&
+               ::fchown(opened, old.st_uid, old.st_gid) != 0) {
+      error = lastError();
+    } else if (::fchmod(opened, old.st_mode & 07777) != 0) {  // after chown, which clears set-id bits
+      error = lastError();
+    }
+    if (error != FileError::None) {
+      file.close();
+      ::unlink(name.constData());
+      return error;
+    }
+  }
+  out = std::move(file);
+  return FileError::None;
+}
+
+FileError RecordsFileLayer::tryLock(FileHandle& file) {
+  // flock belongs to the open file, not to the process as fcntl locks do, so
+  // closing another descriptor of the same file elsewhere in the program
+  // cannot drop it.
+  while (::flock(fd(file), LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) {
+      return lastError();
+    }
+  }
+  return FileError::None;
+}
+
+bool RecordsFileLayer::sameFile(const FileHandle& file, const QString& path) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(fd(file), &open) == 0 && ::stat(native(path).constData(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+qint64 RecordsFileLayer::size(const FileHandle& file) {
+  struct stat info {};
+  return ::fstat(fd(file), &info) == 0 ? static_cast<qint64>(info.st_size) : -1;
+}
+
+qint64 RecordsFileLayer::readAt(const FileHandle& file, qint64 offset, char* data, qint64 size) {
+  for (;;) {
+    const ssize_t got = ::pread(fd(file), data, static_cast<std::size_t>(size), offset);
+    if (got >= 0 || errno != EINTR) {
+      return got;
+    }
+  }
+}
+
+FileError RecordsFileLayer::writeAt(FileHandle& file, qint64 offset, const char* data, qint64 size) {
+  while (size > 0) {
+    const ssize_t put = ::pwrite(fd(file), data, static_cast<std::size_t>(size), offset);
+    if (put < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return lastError();
+    }
+    if (put == 0) {
+      return FileError::NoRoom;
+    }
+    data += put;
+    offset += put;
+    size -= put;
+  }
+  return FileError::None;
+}
+
+FileError RecordsFileLayer::resize(FileHandle& file, qint64 size) {
+  return ::ftruncate(fd(file), size) == 0 ? FileError::None : lastError();
+}
+
+FileError RecordsFileLayer::sync(FileHandle& file) {
+  return ::fdatasync(fd(file)) == 0 ? FileError::None : lastError();
+}
+
+FileError RecordsFileLayer::replace(const QString& from, const QString& to) {
+  return ::rename(native(from).constData(), native(to).constData()) == 0 ? FileError::None
+                                                                         : lastError();
+}
+
+bool RecordsFileLayer::remove(const QString& path) {
+  return ::unlink(native(path).constData()) == 0;
+}
+
+}  // namespace vkn

@@ -1,0 +1,255 @@
+#include "RecordsGrid.h"
+
+#include <QAbstractItemModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
+#include <numeric>
+
+namespace vkn {
+
+RecordsGrid::RecordsGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setBackgroundRole(QPalette::Base);
+  horizontalScrollBar()->setSingleStep(20);
+}
+
+void RecordsGrid::setModel(QAbstractItemModel* model) {
+  if (model_) {
+    disconnect(model_, nullptr, this, nullptr);
+  }
+  model_ = model;
+  if (model_) {
+    connect(model_, &QAbstractItemModel::modelReset, this, &RecordsGrid::modelReset);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &RecordsGrid::modelReset);
+    connect(model_, &QAbstractItemModel::dataChanged, viewport(),
+            qOverload<>(&QWidget::update));
+  }
+  modelReset();
+}
+
+int RecordsGrid::columnWidth(int column) const {
+  return column >= 0 && column < kColumns ? widths_[static_cast<std::size_t>(column)] : 0;
+}
+
+void RecordsGrid::setColumnWidth(int column, int width) {
+  if (column >= 0 && column < kColumns) {
+    widths_[static_cast<std::size_t>(column)] = std::max(width, kGridLine);
+    updateScrollBars();
+    viewport()->update();
+  }
+}
+
+int RecordsGrid::rowHeight() const {
+  return fontMetrics().height() + 4 + kGridLine;
+}
+
+int RecordsGrid::firstVisibleRow() const {
+  return verticalScrollBar()->value();
+}
+
+int RecordsGrid::visibleRows() const {
+  return std::max(1, (viewport()->height() - rowHeight()) / rowHeight());
+}
+
+int RecordsGrid::rowCount() const {
+  return model_ ? model_->rowCount() : 0;
+}
+
+int RecordsGrid::contentWidth() const {
+  return std::accumulate(widths_.begin(), widths_.end(), 0);
+}
+
+int RecordsGrid::columnLeft(int column) const {
+  if (column == 0) {
+    return 0;
+  }
+  return std::accumulate(widths_.begin(), widths_.begin() + column, 0) -
+         horizontalScrollBar()->value();
+}
+
+void RecordsGrid::modelReset() {
+  anchor_ = current_ = QPoint(-1, -1);
+  verticalScrollBar()->setValue(0);
+  updateScrollBars();
+  viewport()->update();
+}
+
+void RecordsGrid::updateScrollBars() {
+  const int rows = visibleRows();
+  verticalScrollBar()->setPageStep(rows);
+  verticalScrollBar()->setRange(0, std::max(0, rowCount() - rows));
+  const int across = std::max(0, viewport()->width() - widths_[0]);
+  horizontalScrollBar()->setPageStep(across);
+  horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - viewport()->width()));
+}
+
+void RecordsGrid::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  updateScrollBars();
+}
+
+void RecordsGrid::scrollContentsBy(int, int) {
+  viewport()->update();
+}
+
+QPoint RecordsGrid::cellAt(const QPoint& at) const {
+  if (at.y() < rowHeight() || at.x() < widths_[0]) {
+    return {-1, -1};
+  }
+  const int row = firstVisibleRow() + (at.y() - rowHeight()) / rowHeight();
+  for (int column = 1; column < kColumns; ++column) {
+    const int left = columnLeft(column);
+    if (at.x() >= left && at.x() < left + widths_[static_cast<std::size_t>(column)]) {
+      return row < rowCount() ? QPoint(column - 1, row) : QPoint(-1, -1);
+    }
+  }
+  return {-1, -1};
+}
+
+bool RecordsGrid::isSelected(int row, int column) const {
+  if (anchor_.y() < 0) {
+    return false;
+  }
+  return row >= std::min(anchor_.y(), current_.y()) && row <= std::max(anchor_.y(), current_.y()) &&
+         column >= std::min(anchor_.x(), current_.x()) &&
+         column <= std::max(anchor_.x(), current_.x());
+}
+
+void RecordsGrid::moveCurrent(QPoint cell, bool extend) {
+  const int rows = rowCount();
+  if (rows == 0) {
+    return;
+  }
+  cell.setY(std::clamp(cell.y(), 0, rows - 1));
+  cell.setX(std::clamp(cell.x(), 0, kColumns - 2));
+  current_ = cell;
+  if (!extend || anchor_.y() < 0) {
+    anchor_ = cell;
+  }
+  // Keep the current row on screen.
+  QScrollBar* bar = verticalScrollBar();
+  if (cell.y() < bar->value()) {
+    bar->setValue(cell.y());
+  } else if (cell.y() >= bar->value() + visibleRows()) {
+    bar->setValue(cell.y() - visibleRows() + 1);
+  }
+  viewport()->update();
+}
+
+void RecordsGrid::mousePressEvent(QMouseEvent* event) {
+  const QPoint cell = cellAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && cell.y() >= 0) {
+    moveCurrent(cell, event->modifiers() & Qt::ShiftModifier);
+  }
+}
+
+void RecordsGrid::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint cell = cellAt(event->position().toPoint());
+  if ((event->buttons() & Qt::LeftButton) && cell.y() >= 0) {
+    moveCurrent(cell, true);
+  }
+}
+
+void RecordsGrid::keyPressEvent(QKeyEvent* event) {
+  const bool extend = event->modifiers() & Qt::ShiftModifier;
+  QPoint cell = current_.y() < 0 ? QPoint(0, 0) : current_;
+  switch (event->key()) {
+    case Qt::Key_Up:
+      cell.ry() -= 1;
+      break;
+    case Qt::Key_Down:
+      cell.ry() += 1;
+      break;
+    case Qt::Key_Left:
+      cell.rx() -= 1;
+      break;
+    case Qt::Key_Right:
+      cell.rx() += 1;
+      break;
+    case Qt::Key_PageUp:
+      cell.ry() -= visibleRows();
+      break;
+    case Qt::Key_PageDown:
+      cell.ry() += visibleRows();
+      break;
+    case Qt::Key_Home:
+      cell = event->modifiers() & Qt::ControlModifier ? QPoint(0, 0) : QPoint(0, cell.y());
+      break;
+    case Qt::Key_End:
+      cell = event->modifiers() & Qt::ControlModifier ? QPoint(kColumns - 2, rowCount() - 1)
+                                                      : QPoint(kColumns - 2, cell.y());
+      break;
+    default:
+      QAbstractScrollArea::keyPressEvent(event);
+      return;
+  }
+  moveCurrent(cell, extend);
+}
+
+void RecordsGrid::paintCell(QPainter& painter, const QRect& rect, const QString& text, bool fixed,
+                            bool selected) const {
+  const QPalette& colours = palette();
+  const QRect inner = rect.adjusted(0, 0, -kGridLine, -kGridLine);
+  if (fixed || selected) {
+    painter.fillRect(inner, fixed ? colours.button() : colours.highlight());
+  }
+  painter.setPen(fixed      ? colours.buttonText().color()
+                 : selected ? colours.highlightedText().color()
+                            : colours.text().color());
+  painter.drawText(inner.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text, Qt::ElideRight, inner.width() - 5));
+  // The grid line along the cell's right and bottom edges.
+  QStyleOption option;
+  option.initFrom(this);
+  const QColor line = QColor::fromRgba(
+      static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+  painter.fillRect(QRect(rect.right() - kGridLine + 1, rect.top(), kGridLine, rect.height()), line);
+  painter.fillRect(QRect(rect.left(), rect.bottom() - kGridLine + 1, rect.width(), kGridLine), line);
+}
+
+void RecordsGrid::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  const int height = rowHeight();
+  const int first = firstVisibleRow();
+  const int last = std::min(rowCount(), first + visibleRows() + 1);
+  const int numberWidth = widths_[0];
+  const QRect cells(numberWidth, height, viewport()->width() - numberWidth,
+                    viewport()->height() - height);
+
+  // The data cells first, clipped to their area, then the fixed row and
+  // column over their edges.
+  painter.save();
+  painter.setClipRect(cells);
+  for (int row = first; row < last; ++row) {
+    const int top = height * (1 + row - first);
+    for (int column = 1; column < kColumns; ++column) {
+      const QRect rect(columnLeft(column), top, widths_[static_cast<std::size_t>(column)], height);
+      paintCell(painter, rect, model_->index(row, column - 1).data().toString(), false,
+                isSelected(row, column - 1));
+    }
+  }
+  painter.restore();
+
+  painter.save();
+  painter.setClipRect(QRect(numberWidth, 0, viewport()->width() - numberWidth, height));
+  for (int column = 1; column < kColumns; ++column) {
+    const QString title = model_ ? model_->headerData(column - 1, Qt::Horizontal).toString() : QString();
+    paintCell(painter, QRect(columnLeft(column), 0, widths_[static_cast<std::size_t>(column)], height),
+              title, true, false);
+  }
+  painter.restore();
+  for (int row = first; row < last; ++row) {
+    paintCell(painter, QRect(0, height * (1 + row - first), numberWidth, height),
+              model_->headerData(row, Qt::Vertical).toString(), true, false);
+  }
+  paintCell(painter, QRect(0, 0, numberWidth, height), QString(), true, false);
+}
+
+}  // namespace vkn

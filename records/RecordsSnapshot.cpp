@@ -1,0 +1,50 @@
+#include "RecordsSnapshot.h"
+
+#include <algorithm>
+
+namespace vkn {
+
+RecordsSnapshot::RecordsSnapshot(FileHandle file, qint64 size, RecordsFileLayer& layer)
+    : file_(std::move(file)), count_(size / static_cast<qint64>(kRecordSize)), layer_(layer) {}
+
+std::optional<TRecordEntry> RecordsSnapshot::record(qint64 index) const {
+  if (index < 0 || index >= count_) {
+    return std::nullopt;
+  }
+  const Block* block = load(index);
+  if (!block) {
+    return std::nullopt;
+  }
+  const auto at = static_cast<std::size_t>(index - block->first) * kRecordSize;
+  return decodeRecord(RecordBytes(block->bytes.data() + at, kRecordSize));
+}
+
+const RecordsSnapshot::Block* RecordsSnapshot::load(qint64 index) const {
+  const qint64 first = index - index % kBlockRecords;
+  for (const Block& block : blocks_) {
+    if (block.first == first) {
+      return &block;
+    }
+  }
+  // The blocks are reused in turn: a view asks for the rows on screen, which
+  // lie in one or two neighbouring blocks.
+  Block& block = blocks_[static_cast<std::size_t>(nextBlock_)];
+  nextBlock_ = (nextBlock_ + 1) % kBlocks;
+  block.first = -1;
+  const qint64 records = std::min(kBlockRecords, count_ - first);
+  qint64 done = 0;
+  const qint64 wanted = records * static_cast<qint64>(kRecordSize);
+  const qint64 offset = first * static_cast<qint64>(kRecordSize);
+  while (done < wanted) {
+    const qint64 got = layer_.readAt(file_, offset + done, block.bytes.data() + done, wanted - done);
+    if (got <= 0) {
+      return nullptr;
+    }
+    done += got;
+  }
+  block.first = first;
+  block.records = records;
+  return &block;
+}
+
+}  // namespace vkn

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "FileHandle.h"
+#include "RecordEntry.h"
+#include "RecordsFileLayer.h"
+
+namespace vkn {
+
+// An open records file, read a record at a time as it is asked for: only the
+// records a reader looks at are ever read, through a few small blocks kept
+// in memory, so a file of any size opens at once in the same little memory.
+// The file stays open, so a reader keeps seeing the file it opened even after
+// another copy has put a new one in its place.
+class RecordsSnapshot {
+ public:
+  RecordsSnapshot(FileHandle file, qint64 size, RecordsFileLayer& layer);
+
+  // The number of whole records; an incomplete tail is not a record.
+  qint64 count() const { return count_; }
+  // Record `index` (0 <= index < count()); nothing when it cannot be read.
+  std::optional<TRecordEntry> record(qint64 index) const;
+
+ private:
+  static constexpr qint64 kBlockRecords = 64;
+  static constexpr int kBlocks = 8;
+  struct Block {
+    qint64 first = -1;  // the first record it holds; -1: none
+    qint64 records = 0;
+    std::array<char, kBlockRecords * kRecordSize> bytes{};
+  };
+
+  const Block* load(qint64 index) const;
+
+  FileHandle file_;
+  qint64 count_ = 0;
+  RecordsFileLayer& layer_;
+  mutable std::array<Block, kBlocks> blocks_{};
+  mutable int nextBlock_ = 0;
+};
+
+}  // namespace vkn
