@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "FailingFileLayer.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 
@@ -48,21 +49,71 @@ class RecordsProcessesTest : public QObject {
     QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
   }
 
+  // A copy killed while it holds the lock, even one killed right after it
+  // made the file, keeps the next save waiting not at all: the lock went
+  // with the process, and nothing is left beside the file.
+  void lockOfAKilledCopyIsTakenOver_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("word");
+    QTest::newRow("holding the lock") << QStringList{QStringLiteral("hold")} << QByteArray("locked");
+    QTest::newRow("right after making the file")
+        << QStringList{QStringLiteral("stop-at"), QStringLiteral("created"), QStringLiteral("x"),
+                       QStringLiteral("y")}
+        << QByteArray("created");
+  }
+
   void lockOfAKilledCopyIsTakenOver() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, word);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("records.dat"));
-    QProcess holder;
-    holder.start(kBooker, {path, QStringLiteral("hold")});
-    QVERIFY(holder.waitForReadyRead(30000));
-    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
-    holder.kill();
-    QVERIFY(holder.waitForFinished(30000));
+    killAfter(QStringList{path} + arguments, word);
+    if (QTest::currentTestFailed()) {
+      return;
+    }
 
-    QVERIFY(vkn::RecordsFile(path).save(vkn::RoundResult::Draw, QStringLiteral("a"),
-                                        QStringLiteral("b")));
+    FailingFileLayer layer;
+    QVERIFY(vkn::RecordsFile(path, layer).save(vkn::RoundResult::Draw, QStringLiteral("a"),
+                                               QStringLiteral("b")));
+    QCOMPARE(layer.waits, 0);
     QCOMPARE(vkn::RecordsFile(path).load().records.size(), std::size_t(2));
-    // The lock went with the process: no lock file stays behind.
     QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
+  }
+
+  // A copy killed after writing its temporary file and before putting it in
+  // place: the records are as before, and the next save clears the leftover.
+  void killedBeforeTheReplace() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.dat"));
+    const QByteArray before = fixture::record("a", 1, 0, 0) + fixture::record("b", 0, 1, 0);
+    QVERIFY(fixture::writeFile(path, before));
+    killAfter({path, QStringLiteral("stop-at"), QStringLiteral("copied"), QStringLiteral("a"),
+               QStringLiteral("b")},
+              "copied");
+    if (QTest::currentTestFailed()) {
+      return;
+    }
+    QCOMPARE(fixture::readFile(path), before);
+    QVERIFY(QFile::exists(path + QStringLiteral(".tmp")));
+
+    FailingFileLayer layer;
+    QVERIFY(vkn::RecordsFile(path, layer).save(vkn::RoundResult::Draw, QStringLiteral("a"),
+                                               QStringLiteral("b")));
+    QCOMPARE(layer.waits, 0);
+    QCOMPARE(fixture::readFile(path), fixture::record("a", 1, 0, 1) + fixture::record("b", 0, 1, 1));
+    QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
+  }
+
+ private:
+  // Starts a copy, waits for it to say `word` (it then stops for good where
+  // the word says) and kills it there.
+  static void killAfter(const QStringList& arguments, const QByteArray& word) {
+    QProcess copy;
+    copy.start(kBooker, arguments);
+    QVERIFY(copy.waitForReadyRead(30000));
+    QCOMPARE(copy.readAllStandardOutput().trimmed(), word);
+    copy.kill();
+    QVERIFY(copy.waitForFinished(30000));
   }
 };
 

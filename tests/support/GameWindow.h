@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "Pictures.h"
 #include "PlatformFileLayer.h"
 #include "RecordsFile.h"
+#include "RecordsGrid.h"
 #include "RecordsWindow.h"
 #include "TBase.h"
 

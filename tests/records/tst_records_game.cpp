@@ -1,0 +1,83 @@
+// The records as the game's own windows use them: waiting for another copy's
+// lock, and a records window over a file far longer than the screen.
+
+#include <QtTest>
+
+#include "FailingFileLayer.h"
+#include "GameWindow.h"
+#include "RecordFixture.h"
+#include "RecordsGrid.h"
+#include "RecordsLock.h"
+
+using fixture::record;
+using vkn::testing::GameWindow;
+
+class RecordsGameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // While another copy holds the lock, the end of a round waits through the
+  // platform's pause (which keeps painting and drops input); the round is
+  // booked once the lock is free.
+  void roundEndWaitsThroughThePause() {
+    GameWindow window;
+    auto other = std::make_unique<vkn::RecordsLock>(QStringLiteral("records.dat"),
+                                                    vkn::RecordsFileLayer::plain());
+    QVERIFY(other->locked());
+    int waits = 0;
+    window.desktop.onPause = [&](int milliseconds) {
+      if (milliseconds < 2000 && ++waits == 3) {
+        other.reset();
+      }
+    };
+    window.play({1, 4, 2, 5, 3});
+    QCOMPARE(waits, 3);
+    QCOMPARE(window.desktop.messages, QStringList{QStringLiteral("Ура победил Игрок 1")});
+    QCOMPARE(vkn::testing::recordText(window.recordsFile(), 0), QStringLiteral("Игрок 1 1/0/0"));
+  }
+
+  // A lock that stays held: the wait, all of it through the pause, ends and
+  // the round is lost with the message.
+  void lockNeverFreedLosesTheRound() {
+    GameWindow window;
+    const vkn::RecordsLock other(QStringLiteral("records.dat"), vkn::RecordsFileLayer::plain());
+    QVERIFY(other.locked());
+    window.play({1, 4, 2, 5, 3});
+    QCOMPARE(window.desktop.messages,
+             (QStringList{QStringLiteral("Ура победил Игрок 1"),
+                          QStringLiteral("ошибка сохранения рекордов!")}));
+    QVERIFY(window.desktop.pauses.size() > 10);
+  }
+
+  // Opening the records window on a long file reads the rows on screen and
+  // not the file; scrolling to the end reads the last rows.
+  void windowReadsOnlyWhatItShows() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.dat"));
+    QByteArray contents;
+    for (int i = 0; i < 20000; ++i) {
+      contents += record(QByteArray("N") + QByteArray::number(i), i, 0, 0);
+    }
+    QVERIFY(fixture::writeFile(path, contents));
+    FailingFileLayer layer;
+    vkn::testing::FakePlatform desktop;
+    const vkn::RecordsFile records(path, layer);
+    vkn::TForm1 form(nullptr, desktop, records);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.TableofRecords->model()->rowCount(), 20000);
+    QVERIFY2(layer.bytesRead < 10 * 64 * 44, qPrintable(QString::number(layer.bytesRead)));
+
+    form.TableofRecords->setFocus();
+    QTest::keyClick(form.TableofRecords, Qt::Key_End, Qt::ControlModifier);
+    const int first = form.TableofRecords->firstVisibleRow();
+    QCOMPARE(first + form.TableofRecords->visibleRows(), 20000);
+    QCOMPARE(form.TableofRecords->model()->index(19999, 0).data().toString(),
+             QStringLiteral("N19999"));
+    QVERIFY(layer.bytesRead < 20 * 64 * 44);
+    QCOMPARE(desktop.messages, QStringList());
+  }
+};
+
+QTEST_MAIN(RecordsGameTest)
+#include "tst_records_game.moc"

@@ -1,0 +1,336 @@
+// The records file on a real machine: special files in its place, links,
+// owners and permissions, a folder that takes no new file, a full disk, a
+// huge file. Each case runs the real windows in a copy of the game (as an
+// unprivileged user when the tests run as root), under a watchdog.
+
+#include <QtTest>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "RecordFixture.h"
+#include "RecordsFile.h"
+#include "Sandbox.h"
+
+using fixture::ChildResult;
+using fixture::record;
+using fixture::Sandbox;
+
+namespace {
+
+const QString kPlayer = QStringLiteral(VKN_RECORDS_PLAYER);
+const QString kName = QStringLiteral("records.dat");
+const QString kUnreadable = QStringLiteral("нет доступа к файлу рекордов!");
+const QString kSaveFailed = QStringLiteral("ошибка сохранения рекордов!");
+const QString kResetFailed = QStringLiteral("ошибка очистки рекордов!");
+
+enum class Thing {
+  Fifo,
+  Socket,
+  Device,
+  LinkToFifo,
+  LinkToSocket,
+  LinkToDevice,
+  DanglingLink,
+  Directory,
+  LinkToDirectory,
+  Unreadable,
+  ReadOnly,
+};
+
+QByteArray encoded(const QString& path) {
+  return QFile::encodeName(path);
+}
+
+// Makes `thing` at `path`; an empty text when done, else why it cannot be.
+QString make(Thing thing, const QString& path) {
+  const QByteArray name = encoded(path);
+  switch (thing) {
+    case Thing::Fifo:
+      return ::mkfifo(name.constData(), 0666) == 0 ? QString() : QStringLiteral("mkfifo failed");
+    case Thing::Socket: {
+      const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      if (sock < 0 || static_cast<std::size_t>(name.size()) >= sizeof address.sun_path) {
+        return QStringLiteral("no socket");
+      }
+      std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+      const bool bound = ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      ::close(sock);
+      return bound ? QString() : QStringLiteral("cannot bind a socket");
+    }
+    case Thing::Device: {
+      struct stat null {};
+      if (::stat("/dev/null", &null) != 0 || ::mknod(name.constData(), S_IFCHR | 0666, null.st_rdev) != 0) {
+        return QStringLiteral("cannot make a device node here (needs root with CAP_MKNOD)");
+      }
+      return {};
+    }
+    case Thing::LinkToFifo:
+    case Thing::LinkToSocket:
+    case Thing::LinkToDevice:
+    case Thing::LinkToDirectory: {
+      const Thing target = thing == Thing::LinkToFifo     ? Thing::Fifo
+                           : thing == Thing::LinkToSocket ? Thing::Socket
+                           : thing == Thing::LinkToDevice ? Thing::Device
+                                                          : Thing::Directory;
+      const QString targetPath = path + QStringLiteral(".target");
+      if (QString why = make(target, targetPath); !why.isEmpty()) {
+        return why;
+      }
+      return ::symlink("records.dat.target", name.constData()) == 0 ? QString()
+                                                                     : QStringLiteral("no symlink");
+    }
+    case Thing::DanglingLink:
+      return ::symlink("nowhere.dat", name.constData()) == 0 ? QString()
+                                                              : QStringLiteral("no symlink");
+    case Thing::Directory:
+      return QDir().mkdir(path) && Sandbox::giveToUser(path) ? QString() : QStringLiteral("no mkdir");
+    case Thing::Unreadable:
+    case Thing::ReadOnly:
+      if (!fixture::writeFile(path, record("Игрок 1", 3, 0, 0)) || !Sandbox::giveToUser(path) ||
+          ::chmod(name.constData(), thing == Thing::Unreadable ? 0000 : 0444) != 0) {
+        return QStringLiteral("cannot make the file");
+      }
+      return {};
+  }
+  return QStringLiteral("?");
+}
+
+// Everything about a path that a write or a replace would change.
+QString describe(const QString& path) {
+  const QByteArray name = encoded(path);
+  struct stat info {};
+  if (::lstat(name.constData(), &info) != 0) {
+    return QStringLiteral("none");
+  }
+  QString text = QStringLiteral("mode %1 ino %2 owner %3:%4 size %5 mtime %6.%7")
+                     .arg(info.st_mode, 0, 8)
+                     .arg(info.st_ino)
+                     .arg(info.st_uid)
+                     .arg(info.st_gid)
+                     .arg(info.st_size)
+                     .arg(info.st_mtim.tv_sec)
+                     .arg(info.st_mtim.tv_nsec);
+  if (S_ISLNK(info.st_mode)) {
+    char target[256] = {};
+    const ssize_t length = ::readlink(name.constData(), target, sizeof target - 1);
+    text += QStringLiteral(" -> %1 (%2)")
+                .arg(QString::fromLocal8Bit(target, static_cast<int>(std::max<ssize_t>(length, 0))),
+                     describe(QFileInfo(path).dir().filePath(QString::fromLocal8Bit(target))));
+  } else if (S_ISREG(info.st_mode)) {
+    text += QStringLiteral(" bytes ") + QString::fromLatin1(fixture::readFile(path).toHex());
+  }
+  return text;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Thing)
+
+class RecordsMachineTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Something other than a regular file by the records file's name: no copy
+  // of the game hangs on it, the messages are the ones for a file that cannot
+  // be read (a folder counts as no file for the window), and the thing is
+  // never written or replaced.
+  void specialFiles_data() {
+    QTest::addColumn<Thing>("thing");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("messages");
+    const struct {
+      const char* name;
+      Thing thing;
+      bool windowMessage;
+    } things[] = {
+        {"FIFO", Thing::Fifo, true},
+        {"socket", Thing::Socket, true},
+        {"device", Thing::Device, true},
+        {"link to a FIFO", Thing::LinkToFifo, true},
+        {"link to a socket", Thing::LinkToSocket, true},
+        {"link to a device", Thing::LinkToDevice, true},
+        {"dangling link", Thing::DanglingLink, true},
+        {"folder", Thing::Directory, false},
+        {"link to a folder", Thing::LinkToDirectory, false},
+        {"unreadable file", Thing::Unreadable, true},
+        {"read-only file", Thing::ReadOnly, false},
+    };
+    for (const auto& [name, thing, windowMessage] : things) {
+      const QStringList atStart = windowMessage ? QStringList{kUnreadable} : QStringList();
+      QTest::addRow("%s, start-up", name) << thing << "startup" << atStart;
+      QTest::addRow("%s, round end", name) << thing << "round" << atStart + QStringList{kSaveFailed};
+      QTest::addRow("%s, reset", name) << thing << "reset" << atStart + QStringList{kResetFailed};
+      QTest::addRow("%s, trophy", name) << thing << "trophy" << atStart + atStart;
+    }
+  }
+
+  void specialFiles() {
+    QFETCH(Thing, thing);
+    QFETCH(QString, action);
+    QFETCH(QStringList, messages);
+    if (!Sandbox::asRoot() && (thing == Thing::Device || thing == Thing::LinkToDevice)) {
+      QSKIP("a device node can only be made as root");
+    }
+    Sandbox box(kPlayer);
+    QVERIFY(box.isValid());
+    const QString path = box.path(kName);
+    if (const QString why = make(thing, path); !why.isEmpty()) {
+      QSKIP(qPrintable(why));
+    }
+    const QString before = describe(path);
+    const QStringList entries = fixture::entries(box.work());
+
+    const ChildResult result = box.run({box.work(), action}, 30);
+    QVERIFY2(result.finished, "the game hung");
+    QVERIFY2(result.exitCode == 0, result.errors.constData());
+    QCOMPARE(fixture::recordsMessages(result.lines), messages);
+    QCOMPARE(describe(path), before);
+    QCOMPARE(fixture::entries(box.work()), entries);
+  }
+
+  // A save by root keeps the owner, group and permission bits of the file.
+  void saveByRootKeepsOwnerAndMode() {
+    if (!Sandbox::asRoot()) {
+      QSKIP("only root can make a file that belongs to another user");
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    QVERIFY(fixture::writeFile(path, record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0)));
+    QCOMPARE(::chown(encoded(path).constData(), fixture::kNobody, fixture::kNobody + 1), 0);
+    QCOMPARE(::chmod(encoded(path).constData(), 0640), 0);
+
+    QVERIFY(vkn::RecordsFile(path).save(vkn::RoundResult::Draw, QStringLiteral("Игрок 1"),
+                                        QStringLiteral("Игрок 2")));
+    struct stat info {};
+    QCOMPARE(::stat(encoded(path).constData(), &info), 0);
+    QCOMPARE(info.st_uid, fixture::kNobody);
+    QCOMPARE(info.st_gid, fixture::kNobody + 1);
+    QCOMPARE(info.st_mode & 07777, mode_t{0640});
+    QCOMPARE(fixture::readFile(path), record("Игрок 1", 1, 0, 1) + record("Игрок 2", 0, 1, 1));
+    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+  }
+
+  // Where a new file cannot be put in the old one's place as it was, the
+  // update is written in place: the same file, the round booked.
+  void inPlaceWhereNoCopyCanBeMade_data() {
+    QTest::addColumn<bool>("folderClosed");  // the folder is root's, not the user's
+    QTest::addColumn<bool>("fileOfRoot");    // the file is root's, writable by all
+    QTest::newRow("folder takes no new file") << true << false;
+    QTest::newRow("file of another owner") << false << true;
+  }
+
+  void inPlaceWhereNoCopyCanBeMade() {
+    QFETCH(bool, folderClosed);
+    QFETCH(bool, fileOfRoot);
+    if (!Sandbox::asRoot()) {
+      QSKIP("needs root to hand the folder and file to another user");
+    }
+    Sandbox box(kPlayer);
+    QVERIFY(box.isValid());
+    const QString path = box.path(kName);
+    QVERIFY(fixture::writeFile(path, record("Игрок 1", 4, 0, 0)));
+    QCOMPARE(::chmod(encoded(path).constData(), 0666), 0);
+    if (!fileOfRoot) {
+      QVERIFY(Sandbox::giveToUser(path));
+    }
+    if (folderClosed) {
+      QCOMPARE(::chown(encoded(box.work()).constData(), 0, 0), 0);
+      QCOMPARE(::chmod(encoded(box.work()).constData(), 0755), 0);
+    }
+    struct stat before {};
+    QCOMPARE(::stat(encoded(path).constData(), &before), 0);
+
+    const ChildResult result = box.run({box.work(), QStringLiteral("round")}, 30);
+    QVERIFY2(result.finished, "the game hung");
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(fixture::recordsMessages(result.lines), QStringList());
+    QCOMPARE(fixture::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 1, 0));
+    struct stat after {};
+    QCOMPARE(::stat(encoded(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(fixture::entries(box.work()), QStringList{kName});
+  }
+
+  // A disk with no room for a second copy: the update is written in place.
+  void inPlaceWhenTheDiskIsFull() {
+    if (!Sandbox::asRoot()) {
+      QSKIP("mounting a small tmpfs needs root");
+    }
+    Sandbox box(kPlayer);
+    QVERIFY(box.isValid());
+    // 40 KB of records, the players' among them, on a 64 KB tmpfs filled up.
+    QByteArray records = record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0);
+    while (records.size() < 40000) {
+      records += record("Другой", 1, 1, 1);
+    }
+    const QString staged = box.rootPath() + QStringLiteral("/staged.dat");
+    QVERIFY(fixture::writeFile(staged, records));
+    const QString mount = box.work() + QStringLiteral("/m");
+    QVERIFY(QDir().mkdir(mount));
+    const QString result = box.rootPath() + QStringLiteral("/result");
+    // Private to one process: the mount goes when it ends.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=64k,mode=0777 tmpfs \"$1\" || exit 90\n"
+        "cp \"$2\" \"$1/records.dat\" || exit 91\n"
+        "dd if=/dev/zero of=\"$1/filler\" bs=4096 2>/dev/null\n"
+        "\"$4\" \"$1\" round > \"$3.out\"; code=$?\n"
+        "cp \"$1/records.dat\" \"$3.dat\"; ls -A \"$1\" > \"$3.list\"\n"
+        "exit $code\n");
+    const QStringList wrapper{QStringLiteral("unshare"), QStringLiteral("-m"),
+                              QStringLiteral("--propagation"), QStringLiteral("private"),
+                              QStringLiteral("sh"), QStringLiteral("-c"), script,
+                              QStringLiteral("sh"), mount, staged, result};
+    const ChildResult ran = box.run({}, 60, wrapper);
+    QVERIFY2(ran.finished, "the game hung");
+    if (ran.exitCode == 90) {
+      QSKIP("no tmpfs can be mounted here (no private mount namespace)");
+    }
+    QCOMPARE(ran.exitCode, 0);
+    const QString out = QString::fromUtf8(fixture::readFile(result + QStringLiteral(".out")));
+    QCOMPARE(fixture::recordsMessages(out.split(QLatin1Char('\n'))), QStringList());
+    QByteArray expected = records;
+    expected.replace(0, 88, record("Игрок 1", 2, 0, 0) + record("Игрок 2", 0, 2, 0));
+    QVERIFY(fixture::readFile(result + QStringLiteral(".dat")) == expected);
+    QCOMPARE(QString::fromUtf8(fixture::readFile(result + QStringLiteral(".list"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("filler"), kName}));
+  }
+
+  // A file far larger than the memory the game may use: the window opens and
+  // a round is booked, in a single pass through a small buffer.
+  void hugeFileInLittleMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than the limit allows");
+#endif
+    Sandbox box(kPlayer);
+    QVERIFY(box.isValid());
+    const QString path = box.path(kName);
+    const qint64 size = qint64{1} << 30;  // 1 GiB of empty records, sparse
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QVERIFY(file.resize(size));
+    }
+    QVERIFY(Sandbox::giveToUser(path));
+    const QString limit = QString::number(256 << 20);
+    const ChildResult result = box.run({box.work(), QStringLiteral("round"), limit}, 120);
+    QVERIFY2(result.finished, "the game hung");
+    QVERIFY2(result.exitCode == 0, result.errors.constData());
+    QCOMPARE(fixture::recordsMessages(result.lines), QStringList());
+    const qint64 count = size / 44;
+    QVERIFY(result.lines.contains(QStringLiteral("rows:%1").arg(count)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.size(), count * 44 + 88);
+    QVERIFY(file.seek(count * 44));
+    QCOMPARE(file.read(88), record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0));
+  }
+};
+
+QTEST_GUILESS_MAIN(RecordsMachineTest)
+#include "tst_records_machine.moc"
