@@ -39,7 +39,6 @@ FileError errorOf(DWORD code) {
       return FileError::Denied;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
       return FileError::NoRoom;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:

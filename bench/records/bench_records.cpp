@@ -1,73 +1,94 @@
-// Records at scale, each operation timed side by side with the least work
-// that could do its job:
-//   (a) booking a round against reading the file and writing a copy of it
-//       beside it, flushed and synced the same way;
-//   (b) reloading the records window and painting its first screen against
-//       merely reading and decoding the file.
-// Prints the medians and their ratios for 1,000, 10,000 and 100,000 records.
+// Records at scale. For each size, in a child process of its own (so that
+// its peak memory is its own), a generated file of that many records:
+//   - opening the records window (loading it and painting its first screen),
+//     against the same at 1,000 records;
+//   - one save (a drawn round of two names already in the file), timed side
+//     by side with a plain sequential copy of the same file followed by its
+//     fsync, the least work that could rewrite it durably;
+//   - the child's peak resident memory (VmHWM), against that at 1,000.
+// Prints the medians and the ratios, with the targets.
 
+#include <QAbstractItemModel>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QLockFile>
-#include <QTableView>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "QtPlatform.h"
 #include "RecordsFile.h"
-#include "RecordsUpdate.h"
+#include "RecordsGrid.h"
 #include "RecordsWindow.h"
-
-#if defined(Q_OS_UNIX)
-#include <unistd.h>
-#endif
 
 namespace {
 
 const QString kPlayer1 = QStringLiteral("Игрок 1");
 const QString kPlayer2 = QStringLiteral("Игрок 2");
+constexpr std::size_t kBuffer = 1 << 20;
 
-bool writeRecordsFile(const QString& path, int count) {
-  QByteArray contents;
-  contents.reserve(qsizetype{count} * static_cast<qsizetype>(vkn::kRecordSize));
-  for (int i = 0; i < count; ++i) {
+bool writeRecordsFile(const QString& path, qint64 count) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    return false;
+  }
+  QByteArray chunk;
+  for (qint64 i = 0; i < count; ++i) {
     const QByteArray name = i == 0           ? kPlayer1.toUtf8()
                             : i == count / 2 ? kPlayer2.toUtf8()
                                              : QByteArray("Игрок №") + QByteArray::number(i);
-    QByteArray record(static_cast<qsizetype>(vkn::kRecordSize), '\0');
-    vkn::encodeRecord(vkn::makeRecord(name, i % 7, i % 11, i % 13),
-                      vkn::MutableRecordBytes(record.data(), vkn::kRecordSize));
-    contents += record;
+    const auto at = chunk.size();
+    chunk.resize(at + static_cast<qsizetype>(vkn::kRecordSize));
+    vkn::encodeRecord(vkn::makeRecord(name, static_cast<int>(i % 7), static_cast<int>(i % 11),
+                                      static_cast<int>(i % 13)),
+                      vkn::MutableRecordBytes(chunk.data() + at, vkn::kRecordSize));
+    if (static_cast<std::size_t>(chunk.size()) >= kBuffer || i + 1 == count) {
+      if (file.write(chunk) != chunk.size()) {
+        return false;
+      }
+      chunk.clear();
+    }
   }
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-         file.write(contents) == contents.size();
+  return true;
 }
 
-// What the update cannot do with less: read it all, write it all, make it
-// durable. QSaveFile::commit flushes and then fdatasync()s; so does this.
+// Read it all, write it all, make it durable: through one small buffer.
 bool copyWithSync(const QString& from, const QString& to) {
-  QFile source(from);
-  if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-    return false;
+  const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+  const int copy =
+      ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = source >= 0 && copy >= 0;
+  std::vector<char> buffer(kBuffer);
+  while (ok) {
+    const ssize_t got = ::read(source, buffer.data(), buffer.size());
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    ok = ::write(copy, buffer.data(), static_cast<std::size_t>(got)) == got;
   }
-  const QByteArray contents = source.readAll();
-  QFile copy(to);
-  if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-      copy.write(contents) != contents.size() || !copy.flush()) {
-    return false;
+  ok = ok && ::fdatasync(copy) == 0;
+  ::close(source);
+  ::close(copy);
+  return ok;
+}
+
+long peakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::stol(line.substr(6));
+    }
   }
-#if defined(Q_OS_UNIX)
-  return ::fdatasync(copy.handle()) == 0;
-#else
-  return true;
-#endif
+  return -1;
 }
 
 class PaintCounter final : public QObject {
@@ -86,24 +107,52 @@ double median(std::vector<double> samples) {
   return samples[samples.size() / 2];
 }
 
-// Runs the two alternately, so that both see the same state of the machine,
-// and returns their median times in milliseconds.
-std::pair<double, double> sideBySide(int repeats, const std::function<void()>& measured,
-                                     const std::function<void()>& baseline) {
-  measured();  // warm up both
-  baseline();
-  std::vector<double> a;
-  std::vector<double> b;
+double millisecondsOf(const std::function<void()>& work) {
   QElapsedTimer timer;
-  for (int i = 0; i < repeats; ++i) {
-    timer.start();
-    measured();
-    a.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    timer.start();
-    baseline();
-    b.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  timer.start();
+  work();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// One size, measured in this process: prints "window save copy hwm".
+int measure(qint64 count, const QString& dir) {
+  const QString path = dir + QStringLiteral("/records.dat");
+  const QString copyPath = dir + QStringLiteral("/records.copy");
+  if (!writeRecordsFile(path, count)) {
+    return 1;
   }
-  return {median(a), median(b)};
+  bool ok = true;
+  const vkn::RecordsFile records(path);
+  vkn::QtPlatform desktop;
+  vkn::TForm1 form(nullptr, desktop, records);
+  PaintCounter painted;
+  form.TableofRecords->viewport()->installEventFilter(&painted);
+  form.show();
+  QCoreApplication::processEvents();
+  std::vector<double> window;
+  for (int i = 0; i < 21; ++i) {
+    window.push_back(millisecondsOf([&] {
+      form.FormCreate();
+      const int before = painted.count;
+      while (painted.count == before) {
+        QCoreApplication::processEvents();
+      }
+    }));
+  }
+  ok = ok && form.TableofRecords->model()->rowCount() == count;
+
+  // Alternately, so that both see the same state of the machine.
+  const int repeats = count >= 1000000 ? 3 : count >= 100000 ? 7 : 21;
+  std::vector<double> save;
+  std::vector<double> copy;
+  for (int i = 0; i < repeats; ++i) {
+    save.push_back(millisecondsOf([&] {
+      ok = vkn::RecordsFile(path).save(vkn::RoundResult::Draw, kPlayer1, kPlayer2) && ok;
+    }));
+    copy.push_back(millisecondsOf([&] { ok = copyWithSync(path, copyPath) && ok; }));
+  }
+  std::printf("%.3f %.3f %.3f %ld\n", median(window), median(save), median(copy), peakResidentKb());
+  return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -113,63 +162,42 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QApplication app(argc, argv);
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("records.dat"));
-  const QString copyPath = dir.filePath(QStringLiteral("records.copy"));
+  const QStringList args = app.arguments();
+  if (args.size() == 4 && args[1] == QLatin1String("--size")) {
+    return measure(args[2].toLongLong(), args[3]);
+  }
+
+  std::printf("%10s | %10s %10s | %10s %10s %6s | %9s %9s\n", "records", "window ms", "vs 1000",
+              "save ms", "copy ms", "ratio", "VmHWM MB", "vs 1000");
+  double window1000 = 0;
+  double hwm1000 = 0;
   bool ok = true;
-
-  std::printf("%9s | %9s %9s %6s %9s | %9s %9s %6s\n", "records", "save ms", "copy ms", "(a)",
-              "lock ms", "window ms", "read ms", "(b)");
-  for (const int count : {1000, 10000, 100000}) {
-    if (!writeRecordsFile(path, count)) {
-      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-      return 1;
+  for (const qint64 count : {qint64{1000}, qint64{10000}, qint64{100000}, qint64{1000000},
+                             qint64{10000000}}) {
+    QTemporaryDir dir;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--size"), QString::number(count), dir.path()});
+    if (!child.waitForFinished(30 * 60 * 1000) || child.exitCode() != 0) {
+      std::fprintf(stderr, "the run at %lld records failed\n", count);
+      ok = false;
+      continue;
     }
-    const int repeats = count >= 100000 ? 21 : 41;
-
-    // Taking the lock syncs the new lock file, a second sync the copy does not
-    // pay; shown apart, as the part of the gap that is the lock's.
-    const double lock = sideBySide(
-                            repeats,
-                            [&] {
-                              QLockFile lockFile(path + QStringLiteral(".lock"));
-                              ok = lockFile.tryLock(5000) && ok;
-                            },
-                            [] {})
-                            .first;
-    const auto [save, copy] = sideBySide(
-        repeats,
-        [&] { ok = vkn::RecordsFile(path).save(vkn::RoundResult::Draw, kPlayer1, kPlayer2) && ok; },
-        [&] { ok = copyWithSync(path, copyPath) && ok; });
-
-    const vkn::RecordsFile records(path);
-    vkn::QtPlatform desktop;
-    vkn::TForm1 form(nullptr, desktop, records);
-    PaintCounter painted;
-    form.TableofRecords->viewport()->installEventFilter(&painted);
-    form.show();
-    QCoreApplication::processEvents();
-    std::size_t shown = 0;
-    const auto [window, read] = sideBySide(
-        repeats,
-        [&] {
-          form.FormCreate();
-          // The view lays itself out and paints its cells into the window.
-          const int before = painted.count;
-          while (painted.count == before) {
-            QCoreApplication::processEvents();
-          }
-        },
-        [&] { shown += vkn::RecordsFile(path).load().records.size(); });
-    ok = ok && form.TableofRecords->model()->rowCount() == count && shown > 0;
-
-    std::printf("%9d | %9.3f %9.3f %5.2fx %9.3f | %9.3f %9.3f %5.2fx\n", count, save, copy,
-                save / copy, lock, window, read, window / read);
+    const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split(' ');
+    const double window = values.value(0).toDouble();
+    const double save = values.value(1).toDouble();
+    const double copy = values.value(2).toDouble();
+    const double hwm = values.value(3).toDouble() / 1024.0;
+    if (count == 1000) {
+      window1000 = window;
+      hwm1000 = hwm;
+    }
+    std::printf("%10lld | %10.3f %9.2fx | %10.3f %10.3f %5.2fx | %9.1f %+8.1f\n", count, window,
+                window / window1000, save, copy, save / copy, hwm, hwm - hwm1000);
   }
-  std::printf("targets at 100000 records: (a) <= 2x, (b) <= 3x\n");
-  if (!ok) {
-    std::fprintf(stderr, "an operation failed\n");
-    return 1;
-  }
-  return 0;
+  std::printf(
+      "targets: window at 10,000,000 <= 2x that at 1,000; save <= 1.3x copy+fsync from 100,000 "
+      "up; VmHWM at 10,000,000 within +10 MB of that at 1,000\n");
+  return ok ? 0 : 1;
 }
