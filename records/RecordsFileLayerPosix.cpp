@@ -1,13 +1,13 @@
 // The file work on POSIX systems: descriptors, pread/pwrite, flock.
 
-#include <QFile>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "RecordsFileLayer.h"
 
@@ -68,7 +68,7 @@ PathKind RecordsFileLayer::inspect(const QString& path) {
   const QByteArray name = native(path);
   struct stat info {};
   if (::stat(name.constData(), &info) == 0) {
-    return S_ISREG(info.st_mode) ? PathKind::Regular
+    return S_ISREG(info.st_mode)   ? PathKind::Regular
            : S_ISDIR(info.st_mode) ? PathKind::Directory
                                    : PathKind::Other;
   }
@@ -88,8 +88,7 @@ QString RecordsFileLayer::resolve(const QString& path) {
 
 FileError RecordsFileLayer::openExisting(const QString& path, bool writable, FileHandle& out) {
   // O_NONBLOCK: a FIFO or device swapped in after inspect() must not hang us.
-  const int flags =
-      (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int flags = (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   const int opened = ::open(native(path).constData(), flags);
   if (opened < 0) {
     return lastError();
@@ -109,8 +108,8 @@ FileError RecordsFileLayer::openExisting(const QString& path, bool writable, Fil
 FileError RecordsFileLayer::createNew(const QString& path, const FileHandle* like,
                                       FileHandle& out) {
   const QByteArray name = native(path);
-  const int opened =
-      ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like ? 0600 : 0666);
+  const int opened = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            like ? 0600 : 0666);
   if (opened < 0) {
     return lastError();
   }
@@ -124,7 +123,8 @@ FileError RecordsFileLayer::createNew(const QString& path, const FileHandle* lik
     } else if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid) &&
                ::fchown(opened, old.st_uid, old.st_gid) != 0) {
       error = lastError();
-    } else if (::fchmod(opened, old.st_mode & 07777) != 0) {  // after chown, which clears set-id bits
+    } else if (::fchmod(opened, old.st_mode & 07777) !=
+               0) {  // after chown, which clears set-id bits
       error = lastError();
     }
     if (error != FileError::None) {
@@ -170,7 +170,8 @@ qint64 RecordsFileLayer::readAt(const FileHandle& file, qint64 offset, char* dat
   }
 }
 
-FileError RecordsFileLayer::writeAt(FileHandle& file, qint64 offset, const char* data, qint64 size) {
+FileError RecordsFileLayer::writeAt(FileHandle& file, qint64 offset, const char* data,
+                                    qint64 size) {
   while (size > 0) {
     const ssize_t put = ::pwrite(fd(file), data, static_cast<std::size_t>(size), offset);
     if (put < 0) {

@@ -114,8 +114,8 @@ QString RecordsFileLayer::resolve(const QString& path) {
     return {};
   }
   wchar_t buffer[MAX_PATH * 4];
-  const DWORD length = GetFinalPathNameByHandleW(handleOf(file), buffer, MAX_PATH * 4,
-                                                 FILE_NAME_NORMALIZED);
+  const DWORD length =
+      GetFinalPathNameByHandleW(handleOf(file), buffer, MAX_PATH * 4, FILE_NAME_NORMALIZED);
   if (length == 0 || length >= MAX_PATH * 4) {
     return {};
   }
@@ -150,8 +150,8 @@ bool RecordsFileLayer::sameFile(const FileHandle& file, const QString& path) {
   return open(path, 0, OPEN_EXISTING, named) == FileError::None &&
          GetFileInformationByHandle(handleOf(file), &a) &&
          GetFileInformationByHandle(handleOf(named), &b) &&
-         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
 }
 
 qint64 RecordsFileLayer::size(const FileHandle& file) {

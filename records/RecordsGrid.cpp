@@ -28,8 +28,7 @@ void RecordsGrid::setModel(QAbstractItemModel* model) {
   if (model_) {
     connect(model_, &QAbstractItemModel::modelReset, this, &RecordsGrid::modelReset);
     connect(model_, &QAbstractItemModel::layoutChanged, this, &RecordsGrid::modelReset);
-    connect(model_, &QAbstractItemModel::dataChanged, viewport(),
-            qOverload<>(&QWidget::update));
+    connect(model_, &QAbstractItemModel::dataChanged, viewport(), qOverload<>(&QWidget::update));
   }
   modelReset();
 }
@@ -211,7 +210,8 @@ void RecordsGrid::paintCell(QPainter& painter, const QRect& rect, const QString&
   const QColor line = QColor::fromRgba(
       static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
   painter.fillRect(QRect(rect.right() - kGridLine + 1, rect.top(), kGridLine, rect.height()), line);
-  painter.fillRect(QRect(rect.left(), rect.bottom() - kGridLine + 1, rect.width(), kGridLine), line);
+  painter.fillRect(QRect(rect.left(), rect.bottom() - kGridLine + 1, rect.width(), kGridLine),
+                   line);
 }
 
 void RecordsGrid::paintEvent(QPaintEvent*) {
@@ -240,8 +240,10 @@ void RecordsGrid::paintEvent(QPaintEvent*) {
   painter.save();
   painter.setClipRect(QRect(numberWidth, 0, viewport()->width() - numberWidth, height));
   for (int column = 1; column < kColumns; ++column) {
-    const QString title = model_ ? model_->headerData(column - 1, Qt::Horizontal).toString() : QString();
-    paintCell(painter, QRect(columnLeft(column), 0, widths_[static_cast<std::size_t>(column)], height),
+    const QString title =
+        model_ ? model_->headerData(column - 1, Qt::Horizontal).toString() : QString();
+    paintCell(painter,
+              QRect(columnLeft(column), 0, widths_[static_cast<std::size_t>(column)], height),
               title, true, false);
   }
   painter.restore();

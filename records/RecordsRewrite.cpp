@@ -67,8 +67,10 @@ Outcome replaceWhole(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& lay
     return error == FileError::NoRoom ? Outcome::InPlace : Outcome::Failed;
   };
 
-  const qint64 chunk = std::max<qint64>(layer.chunkSize() / qint64{kRecordSize}, 1) * qint64{kRecordSize};
-  std::vector<char> buffer(static_cast<std::size_t>(std::min(chunk, std::max<qint64>(old.size, 1))));
+  const qint64 chunk =
+      std::max<qint64>(layer.chunkSize() / qint64{kRecordSize}, 1) * qint64{kRecordSize};
+  std::vector<char> buffer(
+      static_cast<std::size_t>(std::min(chunk, std::max<qint64>(old.size, 1))));
   for (qint64 at = 0; at < old.whole;) {
     const qint64 size = std::min<qint64>(static_cast<qint64>(buffer.size()), old.whole - at);
     if (!readFully(layer, lock.file(), at, buffer.data(), size)) {
@@ -111,8 +113,10 @@ bool rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& laye
     return false;
   }
   edit.restart();
-  const qint64 chunk = std::max<qint64>(layer.chunkSize() / qint64{kRecordSize}, 1) * qint64{kRecordSize};
-  std::vector<char> buffer(static_cast<std::size_t>(std::min(chunk, std::max<qint64>(old.whole, 1))));
+  const qint64 chunk =
+      std::max<qint64>(layer.chunkSize() / qint64{kRecordSize}, 1) * qint64{kRecordSize};
+  std::vector<char> buffer(
+      static_cast<std::size_t>(std::min(chunk, std::max<qint64>(old.whole, 1))));
   for (qint64 at = 0; at < old.whole;) {
     const qint64 size = std::min<qint64>(static_cast<qint64>(buffer.size()), old.whole - at);
     if (!readFully(layer, file, at, buffer.data(), size)) {

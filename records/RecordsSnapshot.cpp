@@ -36,7 +36,8 @@ const RecordsSnapshot::Block* RecordsSnapshot::load(qint64 index) const {
   const qint64 wanted = records * static_cast<qint64>(kRecordSize);
   const qint64 offset = first * static_cast<qint64>(kRecordSize);
   while (done < wanted) {
-    const qint64 got = layer_.readAt(file_, offset + done, block.bytes.data() + done, wanted - done);
+    const qint64 got =
+        layer_.readAt(file_, offset + done, block.bytes.data() + done, wanted - done);
     if (got <= 0) {
       return nullptr;
     }

@@ -17,9 +17,10 @@ void RecordsTableModel::setRecords(std::unique_ptr<RecordsSnapshot> records) {
   beginResetModel();
   records_ = std::move(records);
   // Views count rows in int; anything past that cannot be shown anyway.
-  rows_ = records_ ? static_cast<int>(std::min<qint64>(records_->count(),
-                                                       std::numeric_limits<int>::max()))
-                   : 1;
+  rows_ =
+      records_
+          ? static_cast<int>(std::min<qint64>(records_->count(), std::numeric_limits<int>::max()))
+          : 1;
   endResetModel();
 }
 

@@ -8,6 +8,8 @@
 //   - the child's peak resident memory (VmHWM), against that at 1,000.
 // Prints the medians and the ratios, with the targets.
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,11 +19,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "QtPlatform.h"
@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
   double window1000 = 0;
   double hwm1000 = 0;
   bool ok = true;
-  for (const qint64 count : {qint64{1000}, qint64{10000}, qint64{100000}, qint64{1000000},
-                             qint64{10000000}}) {
+  for (const qint64 count :
+       {qint64{1000}, qint64{10000}, qint64{100000}, qint64{1000000}, qint64{10000000}}) {
     QTemporaryDir dir;
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -4,13 +4,13 @@
 // user, so that permissions hold even when the tests run as root, and under
 // a watchdog, so that a copy that hangs fails the test instead of blocking it.
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fixture {
 
@@ -32,10 +32,11 @@ class Sandbox {
     QFile::setPermissions(root_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                             QFile::ExeGroup | QFile::ExeOther);
     copied_ = root_.filePath(QStringLiteral("program"));
-    ok_ = QFile::copy(program, copied_) &&
-          QFile::setPermissions(copied_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                             QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup) &&
-          QDir(root_.path()).mkdir(QStringLiteral("w")) && giveToUser(work());
+    ok_ =
+        QFile::copy(program, copied_) &&
+        QFile::setPermissions(copied_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                           QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup) &&
+        QDir(root_.path()).mkdir(QStringLiteral("w")) && giveToUser(work());
   }
 
   bool isValid() const { return ok_ && root_.isValid(); }
@@ -82,8 +83,8 @@ class Sandbox {
       child.waitForFinished(10000);
     }
     result.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
-    result.lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'),
-                                                                           Qt::SkipEmptyParts);
+    result.lines = QString::fromUtf8(child.readAllStandardOutput())
+                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     result.errors = child.readAllStandardError();
     return result;
   }

@@ -9,6 +9,7 @@
 // "message:<text>", then "rows:<n>" for the records window's rows, then
 // "done".
 
+#include <sys/resource.h>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"

@@ -102,8 +102,8 @@ class RecordsFaultsTest : public QObject {
     const QByteArray before = record("Игрок 1", 1, 0, 0);
     prepare(dir.path(), before);
     // Held by another opening of the file, as another copy would hold it.
-    auto other = std::make_unique<vkn::RecordsLock>(dir.filePath(kName),
-                                                    vkn::RecordsFileLayer::plain());
+    auto other =
+        std::make_unique<vkn::RecordsLock>(dir.filePath(kName), vkn::RecordsFileLayer::plain());
     QVERIFY(other->locked());
 
     layer_.reset();

@@ -43,9 +43,8 @@ class RecordsGameTest : public QObject {
     const vkn::RecordsLock other(QStringLiteral("records.dat"), vkn::RecordsFileLayer::plain());
     QVERIFY(other.locked());
     window.play({1, 4, 2, 5, 3});
-    QCOMPARE(window.desktop.messages,
-             (QStringList{QStringLiteral("Ура победил Игрок 1"),
-                          QStringLiteral("ошибка сохранения рекордов!")}));
+    QCOMPARE(window.desktop.messages, (QStringList{QStringLiteral("Ура победил Игрок 1"),
+                                                   QStringLiteral("ошибка сохранения рекордов!")}));
     QVERIFY(window.desktop.pauses.size() > 10);
   }
 

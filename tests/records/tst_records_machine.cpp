@@ -3,12 +3,12 @@
 // huge file. Each case runs the real windows in a copy of the game (as an
 // unprivileged user when the tests run as root), under a watchdog.
 
-#include <QtTest>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <QtTest>
 
 #include "RecordFixture.h"
 #include "RecordsFile.h"
@@ -64,7 +64,8 @@ QString make(Thing thing, const QString& path) {
     }
     case Thing::Device: {
       struct stat null {};
-      if (::stat("/dev/null", &null) != 0 || ::mknod(name.constData(), S_IFCHR | 0666, null.st_rdev) != 0) {
+      if (::stat("/dev/null", &null) != 0 ||
+          ::mknod(name.constData(), S_IFCHR | 0666, null.st_rdev) != 0) {
         return QStringLiteral("cannot make a device node here (needs root with CAP_MKNOD)");
       }
       return {};
@@ -82,13 +83,14 @@ QString make(Thing thing, const QString& path) {
         return why;
       }
       return ::symlink("records.dat.target", name.constData()) == 0 ? QString()
-                                                                     : QStringLiteral("no symlink");
+                                                                    : QStringLiteral("no symlink");
     }
     case Thing::DanglingLink:
       return ::symlink("nowhere.dat", name.constData()) == 0 ? QString()
-                                                              : QStringLiteral("no symlink");
+                                                             : QStringLiteral("no symlink");
     case Thing::Directory:
-      return QDir().mkdir(path) && Sandbox::giveToUser(path) ? QString() : QStringLiteral("no mkdir");
+      return QDir().mkdir(path) && Sandbox::giveToUser(path) ? QString()
+                                                             : QStringLiteral("no mkdir");
     case Thing::Unreadable:
     case Thing::ReadOnly:
       if (!fixture::writeFile(path, record("Игрок 1", 3, 0, 0)) || !Sandbox::giveToUser(path) ||
@@ -163,7 +165,8 @@ class RecordsMachineTest : public QObject {
     for (const auto& [name, thing, windowMessage] : things) {
       const QStringList atStart = windowMessage ? QStringList{kUnreadable} : QStringList();
       QTest::addRow("%s, start-up", name) << thing << "startup" << atStart;
-      QTest::addRow("%s, round end", name) << thing << "round" << atStart + QStringList{kSaveFailed};
+      QTest::addRow("%s, round end", name)
+          << thing << "round" << atStart + QStringList{kSaveFailed};
       QTest::addRow("%s, reset", name) << thing << "reset" << atStart + QStringList{kResetFailed};
       QTest::addRow("%s, trophy", name) << thing << "trophy" << atStart + atStart;
     }
@@ -282,10 +285,17 @@ class RecordsMachineTest : public QObject {
         "\"$4\" \"$1\" round > \"$3.out\"; code=$?\n"
         "cp \"$1/records.dat\" \"$3.dat\"; ls -A \"$1\" > \"$3.list\"\n"
         "exit $code\n");
-    const QStringList wrapper{QStringLiteral("unshare"), QStringLiteral("-m"),
-                              QStringLiteral("--propagation"), QStringLiteral("private"),
-                              QStringLiteral("sh"), QStringLiteral("-c"), script,
-                              QStringLiteral("sh"), mount, staged, result};
+    const QStringList wrapper{QStringLiteral("unshare"),
+                              QStringLiteral("-m"),
+                              QStringLiteral("--propagation"),
+                              QStringLiteral("private"),
+                              QStringLiteral("sh"),
+                              QStringLiteral("-c"),
+                              script,
+                              QStringLiteral("sh"),
+                              mount,
+                              staged,
+                              result};
     const ChildResult ran = box.run({}, 60, wrapper);
     QVERIFY2(ran.finished, "the game hung");
     if (ran.exitCode == 90) {
@@ -297,7 +307,8 @@ class RecordsMachineTest : public QObject {
     QByteArray expected = records;
     expected.replace(0, 88, record("Игрок 1", 2, 0, 0) + record("Игрок 2", 0, 2, 0));
     QVERIFY(fixture::readFile(result + QStringLiteral(".dat")) == expected);
-    QCOMPARE(QString::fromUtf8(fixture::readFile(result + QStringLiteral(".list"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+    QCOMPARE(QString::fromUtf8(fixture::readFile(result + QStringLiteral(".list")))
+                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
              (QStringList{QStringLiteral("filler"), kName}));
   }
 

@@ -55,7 +55,8 @@ class RecordsProcessesTest : public QObject {
   void lockOfAKilledCopyIsTakenOver_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("word");
-    QTest::newRow("holding the lock") << QStringList{QStringLiteral("hold")} << QByteArray("locked");
+    QTest::newRow("holding the lock")
+        << QStringList{QStringLiteral("hold")} << QByteArray("locked");
     QTest::newRow("right after making the file")
         << QStringList{QStringLiteral("stop-at"), QStringLiteral("created"), QStringLiteral("x"),
                        QStringLiteral("y")}
@@ -73,8 +74,8 @@ class RecordsProcessesTest : public QObject {
     }
 
     FailingFileLayer layer;
-    QVERIFY(vkn::RecordsFile(path, layer).save(vkn::RoundResult::Draw, QStringLiteral("a"),
-                                               QStringLiteral("b")));
+    QVERIFY(vkn::RecordsFile(path, layer)
+                .save(vkn::RoundResult::Draw, QStringLiteral("a"), QStringLiteral("b")));
     QCOMPARE(layer.waits, 0);
     QCOMPARE(vkn::RecordsFile(path).load().records.size(), std::size_t(2));
     QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
@@ -97,10 +98,11 @@ class RecordsProcessesTest : public QObject {
     QVERIFY(QFile::exists(path + QStringLiteral(".tmp")));
 
     FailingFileLayer layer;
-    QVERIFY(vkn::RecordsFile(path, layer).save(vkn::RoundResult::Draw, QStringLiteral("a"),
-                                               QStringLiteral("b")));
+    QVERIFY(vkn::RecordsFile(path, layer)
+                .save(vkn::RoundResult::Draw, QStringLiteral("a"), QStringLiteral("b")));
     QCOMPARE(layer.waits, 0);
-    QCOMPARE(fixture::readFile(path), fixture::record("a", 1, 0, 1) + fixture::record("b", 0, 1, 1));
+    QCOMPARE(fixture::readFile(path),
+             fixture::record("a", 1, 0, 1) + fixture::record("b", 0, 1, 1));
     QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
   }
 

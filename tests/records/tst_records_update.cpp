@@ -158,6 +158,27 @@ class RecordsUpdateTest : public QObject {
     QCOMPARE(fixture::entries(dir_.path()), QStringList{QStringLiteral("records.dat")});
   }
 
+  // A link to a regular file is followed: the file it leads to is updated,
+  // next to it, and the link stays a link.
+  void linkLeadsToTheFileUpdated() {
+#ifndef Q_OS_UNIX
+    QSKIP("symbolic links are made here with POSIX calls");
+#endif
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("real")));
+    const QString real = dir_.filePath(QStringLiteral("real/records.dat"));
+    QVERIFY(fixture::writeFile(real, record(kPlayer1, 1, 0, 0) + record(kPlayer2, 0, 1, 0)));
+    QVERIFY(QFile::link(QStringLiteral("real/records.dat"), path()));
+
+    QVERIFY(vkn::RecordsFile(path()).save(RoundResult::Draw, QString::fromUtf8(kPlayer1),
+                                          QString::fromUtf8(kPlayer2)));
+    QVERIFY(QFileInfo(path()).isSymLink());
+    QCOMPARE(fixture::readFile(real), record(kPlayer1, 1, 0, 1) + record(kPlayer2, 0, 1, 1));
+    QCOMPARE(fixture::entries(dir_.filePath(QStringLiteral("real"))),
+             QStringList{QStringLiteral("records.dat")});
+    QVERIFY(QFile::remove(path()));
+    QVERIFY(QDir(dir_.filePath(QStringLiteral("real"))).removeRecursively());
+  }
+
   void noResultWritesNothing() {
     QVERIFY(!vkn::RecordsFile(path()).save(RoundResult::None, QStringLiteral("a"),
                                            QStringLiteral("b")));
@@ -188,7 +209,9 @@ class RecordsUpdateTest : public QObject {
   }
 
  private:
-  QString path() const { return dir_.filePath(QStringLiteral("records.dat")); }
+  QString path() const {
+    return dir_.filePath(QStringLiteral("records.dat"));
+  }
 
   QTemporaryDir dir_;
 };

@@ -13,8 +13,8 @@ namespace vkn::testing {
 
 // Records what the game asked of the desktop and returns at once. The tick is
 // fixed unless a test sets another; a test can also act while a message is
-// "open" (onMessage), or while the game pauses (onPause), to see what the user would see at that moment, or have
-// the messages shown for real (realMessages).
+// "open" (onMessage) or the game pauses (onPause), to see what the user would
+// see at that moment, or have the messages shown for real (realMessages).
 class FakePlatform final : public Platform {
  public:
   FakePlatform() = default;
