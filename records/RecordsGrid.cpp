@@ -1,6 +1,8 @@
 #include "RecordsGrid.h"
 
 #include <QAbstractItemModel>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -157,6 +159,14 @@ void RecordsGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void RecordsGrid::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    // The current cell's text, as a user copies one cell.
+    if (model_ && current_.y() >= 0) {
+      QGuiApplication::clipboard()->setText(
+          model_->index(current_.y(), current_.x()).data().toString());
+    }
+    return;
+  }
   const bool extend = event->modifiers() & Qt::ShiftModifier;
   QPoint cell = current_.y() < 0 ? QPoint(0, 0) : current_;
   switch (event->key()) {

@@ -14,7 +14,8 @@ namespace vkn {
 // model only for the rows on screen, so a table of millions of rows opens and
 // scrolls at once. Scrolling is by whole rows down and by pixels across;
 // both scroll bars always show. A click selects a cell, dragging or a
-// Shift-click a range; the arrow, page and Home/End keys move through it.
+// Shift-click a range; the arrow, page and Home/End keys move through it,
+// and the copy key copies the current cell's text.
 class RecordsGrid final : public QAbstractScrollArea {
   Q_OBJECT
  public:

@@ -1,5 +1,6 @@
 // The records window: what its grid shows after the file has changed.
 
+#include <QClipboard>
 #include <QDir>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -134,6 +135,30 @@ class RecordsWindowTest : public QObject {
     form.FormCreate();
     QCOMPARE(rowsOf(form), loaded);
     QCOMPARE(platform_.messages, QStringList());
+  }
+
+  // The keyboard moves through the cells and copies the one it is on, as a
+  // user reads the table without a mouse.
+  void keysMoveAndCopyCells() {
+    QVERIFY(records_.save(vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
+    vkn::TForm1 form(nullptr, platform_, records_);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    vkn::RecordsGrid* grid = form.TableofRecords;
+    grid->setFocus();
+    auto copied = [&](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys) {
+      for (const auto& [key, modifiers] : keys) {
+        QTest::keyClick(grid, key, modifiers);
+      }
+      QGuiApplication::clipboard()->clear();
+      QTest::keySequence(grid, QKeySequence::Copy);
+      return QGuiApplication::clipboard()->text();
+    };
+    QCOMPARE(copied({{Qt::Key_Home, Qt::ControlModifier}}), kPlayer1);
+    QCOMPARE(copied({{Qt::Key_Down, {}}, {Qt::Key_Right, {}}, {Qt::Key_Right, {}}}),
+             QStringLiteral("1"));
+    QCOMPARE(copied({{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Home, {}}}), kPlayer2);
+    QCOMPARE(copied({{Qt::Key_Down, {}}}), kPlayer2);  // the last row stays the last
   }
 
   // A folder by the file's name is no file, as if there were none: no
