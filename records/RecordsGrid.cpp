@@ -48,7 +48,7 @@ void RecordsGrid::setColumnWidth(int column, int width) {
 }
 
 int RecordsGrid::rowHeight() const {
-  return fontMetrics().height() + 4 + kGridLine;
+  return fontMetrics().height() + 8 + kGridLine;
 }
 
 int RecordsGrid::firstVisibleRow() const {
@@ -212,8 +212,8 @@ void RecordsGrid::paintCell(QPainter& painter, const QRect& rect, const QString&
   painter.setPen(fixed      ? colours.buttonText().color()
                  : selected ? colours.highlightedText().color()
                             : colours.text().color());
-  painter.drawText(inner.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(text, Qt::ElideRight, inner.width() - 5));
+  painter.drawText(inner.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text, Qt::ElideRight, inner.width() - 2));
   // The grid line along the cell's right and bottom edges.
   QStyleOption option;
   option.initFrom(this);
