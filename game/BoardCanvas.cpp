@@ -13,6 +13,9 @@ namespace {
 
 const QColor PenColor = Qt::black;
 const QColor BrushColor = Qt::white;
+// A picture has no colour scheme of its own: its text is black, so the marks
+// stay black on the white board whatever palette the desktop gives the window.
+const QColor MarkColor = Qt::black;
 
 QPen boardPen(int width) {
   QPen pen(PenColor, width);
@@ -89,7 +92,7 @@ void BoardCanvas::TextOut(int x, int y, const QString& text) {
   QPainter painter(&picture_);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setFont(font_);
-  painter.setPen(palette().color(QPalette::WindowText));
+  painter.setPen(MarkColor);
   const QFontMetrics metrics(font_);
   painter.drawText(QPoint(x, y + metrics.ascent()), text);
   update();

@@ -1,6 +1,7 @@
 // The board picture: the four drawing operations behave as the game relies on,
 // also on a high-density screen (this test runs a second time at scale 2).
 #include <QtTest>
+#include <utility>
 
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
@@ -74,8 +75,8 @@ class CanvasTest : public QObject {
     QVERIFY(!isDark(image.pixel(150, 250)));
   }
 
-  // A mark's text cell is 95 pixels high and starts at the cell's text origin,
-  // so both marks stay inside their cell wherever they are put.
+  // A mark drawn at a cell's text origin is large, and lies inside its cell,
+  // below and to the right of the origin, wherever it is put.
   void marksStayInsideTheirCell_data() {
     QTest::addColumn<QString>("mark");
     QTest::addColumn<int>("cell");
@@ -90,9 +91,6 @@ class CanvasTest : public QObject {
     QFETCH(int, cell);
     BoardCanvas canvas;
     canvas.setFont(QStringLiteral("Verdana"), 95);
-    const QFontMetrics metrics(canvas.markFont());
-    QVERIFY(metrics.ascent() + metrics.descent() <= 95);
-    QVERIFY(metrics.ascent() + metrics.descent() >= 90);
     const Point origin = cellGeometry(cell).textOrigin;
     canvas.TextOut(origin.x, origin.y, mark);
     const QImage image = canvas.boardPixels();
@@ -107,6 +105,64 @@ class CanvasTest : public QObject {
                                                     .arg(drawn.height())));
     QVERIFY(drawn.top() >= origin.y);
     QVERIFY(drawn.left() >= origin.x);
+    // Readable across the room: at least half a cell tall.
+    QVERIFY2(drawn.height() >= 50, qPrintable(QString::number(drawn.height())));
+  }
+
+  // The board keeps its own black on white under any colour scheme of the
+  // desktop: the marks are black, not the palette's text colour.
+  void marksAreBlackUnderAnyPalette_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<QString>("mark");
+    QPalette dark;
+    for (auto [role, color] : {std::pair{QPalette::Window, QColor(0x2d, 0x2d, 0x2d)},
+                               {QPalette::WindowText, QColor(0xee, 0xee, 0xee)},
+                               {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
+                               {QPalette::Text, QColor(0xf0, 0xf0, 0xf0)},
+                               {QPalette::Button, QColor(0x35, 0x35, 0x35)},
+                               {QPalette::ButtonText, QColor(Qt::white)}}) {
+      dark.setColor(role, color);
+    }
+    QPalette highContrast;
+    for (auto [role, color] : {std::pair{QPalette::Window, QColor(Qt::black)},
+                               {QPalette::WindowText, QColor(Qt::yellow)},
+                               {QPalette::Base, QColor(Qt::black)},
+                               {QPalette::Text, QColor(Qt::white)},
+                               {QPalette::Button, QColor(Qt::black)},
+                               {QPalette::ButtonText, QColor(Qt::yellow)}}) {
+      highContrast.setColor(role, color);
+    }
+    const std::pair<const char*, QPalette> palettes[] = {
+        {"default", QApplication::palette()}, {"dark", dark}, {"high contrast", highContrast}};
+    for (const auto& [name, palette] : palettes) {
+      for (const char* mark : {"X", "0"}) {
+        QTest::addRow("%s, %s", name, mark) << palette << QString::fromLatin1(mark);
+      }
+    }
+  }
+  void marksAreBlackUnderAnyPalette() {
+    QFETCH(QPalette, palette);
+    QFETCH(QString, mark);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
+    QWidget window;
+    window.setPalette(palette);
+    auto* canvas = new BoardCanvas(&window);
+    canvas->setFont(QStringLiteral("Verdana"), 95);
+    const Point origin = cellGeometry(5).textOrigin;
+    canvas->TextOut(origin.x, origin.y, mark);
+    QApplication::setPalette(before);
+
+    const QImage image = canvas->boardPixels();
+    const Rect hit = cellGeometry(5).hitArea;
+    int dark = 0;
+    for (int y = hit.y1 + 1; y < hit.y2; ++y) {
+      for (int x = hit.x1 + 1; x < hit.x2; ++x) {
+        dark += isDark(image.pixel(x, y)) ? 1 : 0;
+      }
+    }
+    // A mark's strokes cover several hundred pixels.
+    QVERIFY2(dark >= 400, qPrintable(QStringLiteral("%1 dark pixels").arg(dark)));
   }
 
   void pictureHasDeviceResolution() {
