@@ -44,8 +44,8 @@ void MenuItem::addItem(MenuItem* item) {
     QWidget* owner = parentItem() ? parentItem()->subMenu() : qobject_cast<QWidget*>(parent());
     subMenu_ = new SubMenu(owner);
     subMenu_->setObjectName(objectName() + QStringLiteral("Menu"));
-    // Qt raises nothing for an action whose submenu opens; a classic menu
-    // raises the item's click then, and the game switches its opponent on it.
+    // Qt raises nothing for an action whose submenu opens; the item raises
+    // its click then, and the game switches its opponent on it.
     connect(subMenu_.data(), &QMenu::aboutToShow, this, &MenuItem::Click);
     action_->setMenu(subMenu_.data());
   }

@@ -12,8 +12,8 @@ namespace vkn {
 
 class SubMenu;
 
-// A menu item that behaves like a classic desktop menu item rather than a Qt
-// action:
+// A menu item whose marks and clicks follow the game's menu rather than a Qt
+// action's ways:
 //
 // - It never checks or unchecks itself when the user chooses it. Qt flips a
 //   checkable QAction before its triggered signal; the item puts the mark back

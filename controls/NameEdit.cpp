@@ -5,19 +5,41 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include "OneLineValidator.h"
+
 namespace vkn {
 
-NameEdit::NameEdit(QWidget* parent) : QLineEdit(parent) {}
+namespace {
+
+bool isEnter(const QKeyEvent* event) {
+  return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+NameEdit::NameEdit(QWidget* parent) : QLineEdit(parent) {
+  setValidator(new OneLineValidator(this));
+}
 
 void NameEdit::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && !event->isAutoRepeat()) {
-    raiseEditingDone();
+  if (isEnter(event) && !event->isAutoRepeat()) {
+    enterPressed_ = true;
   }
 }
 
+void NameEdit::keyReleaseEvent(QKeyEvent* event) {
+  QLineEdit::keyReleaseEvent(event);
+  if (!isEnter(event) || event->isAutoRepeat() || !enterPressed_) {
+    return;
+  }
+  enterPressed_ = false;
+  raiseEditingDone();
+}
+
 void NameEdit::focusOutEvent(QFocusEvent* event) {
+  // A release that comes back after the focus went away finishes nothing.
+  enterPressed_ = false;
   QLineEdit::focusOutEvent(event);
   switch (event->reason()) {
     case Qt::ActiveWindowFocusReason:  // the window lost the activation

@@ -7,10 +7,11 @@ namespace vkn {
 // A one-line text box that raises EditingDone when the user has finished
 // editing, on exactly these occasions:
 //
-// 1. Enter or Return is pressed in the box, whether or not the text changed.
-//    It is the key press that counts: the release of the Enter that closes a
-//    message box opened by the handler lands in the box and must not raise the
-//    event again. Auto-repeated presses of a held key do not count.
+// 1. Enter or Return is released in the box, whether or not the text changed.
+//    Only a release whose press the box received counts, and never an
+//    auto-repeat: the release of the Enter that closed a message box lands in
+//    the box without its press, and a held Enter raises the event once, when
+//    it is let go.
 // 2. The keyboard focus leaves the box for another control of the same window
 //    while that window is active. Losing the activation (another window, or a
 //    modal message box, comes to the front) and opening a popup menu or the
@@ -20,6 +21,9 @@ namespace vkn {
 //
 // Typing and changes of the text by the program raise nothing, and while a
 // handler of EditingDone runs the box raises nothing more.
+//
+// A name is one line: a line break or tab that comes into the box (pasted,
+// dropped) becomes a space as it arrives (OneLineValidator).
 class NameEdit : public QLineEdit {
   Q_OBJECT
  public:
@@ -30,6 +34,7 @@ class NameEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
@@ -37,6 +42,7 @@ class NameEdit : public QLineEdit {
   void raiseEditingDone();
 
   bool raising_ = false;
+  bool enterPressed_ = false;  // the box has the press of the Enter now down
 };
 
 }  // namespace vkn

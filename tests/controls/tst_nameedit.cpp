@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -138,8 +140,11 @@ class TestNameEdit : public QObject {
   void init();
   void cleanup();
 
-  void enterPress_data();
-  void enterPress();
+  void enterRelease_data();
+  void enterRelease();
+  void heldEnterShowsTheRefusalOnce();
+  void lineBreaksBecomeSpaces_data();
+  void lineBreaksBecomeSpaces();
   void typingAndProgramRaiseNothing();
   void focusLeavingForAnotherControl_data();
   void focusLeavingForAnotherControl();
@@ -167,7 +172,7 @@ void TestNameEdit::cleanup() {
   w_.reset();
 }
 
-void TestNameEdit::enterPress_data() {
+void TestNameEdit::enterRelease_data() {
   QTest::addColumn<int>("key");
   QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
   QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
@@ -175,24 +180,121 @@ void TestNameEdit::enterPress_data() {
   QTest::newRow("shift Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
 }
 
-void TestNameEdit::enterPress() {
+void TestNameEdit::enterRelease() {
   QFETCH(int, key);
   QFETCH(Qt::KeyboardModifiers, modifiers);
   const auto k = Qt::Key(key);
   w_->name1->setText("Игрок 1");
 
+  // The editing is finished when the key goes up.
   QTest::keyPress(w_->name1, k, modifiers);
-  QCOMPARE(w_->log, QStringList{"name1 done"});
-  // Held down: the key repeats, the user finished editing once.
-  QKeyEvent repeat(QEvent::KeyPress, k, modifiers, QString(), true);
-  QApplication::sendEvent(w_->name1, &repeat);
+  QCOMPARE(w_->log, QStringList());
   QTest::keyRelease(w_->name1, k, modifiers);
   QCOMPARE(w_->log, QStringList{"name1 done"});
 
-  QTest::keyClick(w_->name1, k, modifiers);
+  // Held down: the key repeats, the user finished editing once, on letting go.
+  QTest::keyPress(w_->name1, k, modifiers);
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    QKeyEvent up(QEvent::KeyRelease, k, modifiers, QString(), true);
+    QApplication::sendEvent(w_->name1, &up);
+    QKeyEvent down(QEvent::KeyPress, k, modifiers, QString(), true);
+    QApplication::sendEvent(w_->name1, &down);
+  }
+  QCOMPARE(w_->log, QStringList{"name1 done"});
+  QTest::keyRelease(w_->name1, k, modifiers);
+  QCOMPARE(w_->log, QStringList({"name1 done", "name1 done"}));
+
+  // A release whose press went elsewhere finishes nothing.
+  QTest::keyRelease(w_->name1, k, modifiers);
   QCOMPARE(w_->log, QStringList({"name1 done", "name1 done"}));
   QCOMPARE(w_->name1->text(), QStringLiteral("Игрок 1"));
   QVERIFY(w_->name1->hasFocus());
+}
+
+// A refused name and Enter held down: the message comes when the key is let
+// go, so no repeat of that key can close it before it has been read.
+void TestNameEdit::heldEnterShowsTheRefusalOnce() {
+  connect(w_->name1, &NameEdit::EditingDone, &w_->window, [this] {
+    w_->log << "message shown";
+    showMessage(&w_->window, w_->log);
+    w_->name1->setText("Игрок 1");
+  });
+  w_->name1->setText("Пухтик");
+  QTest::keyPress(w_->name1, Qt::Key_Return);
+  for (int repeat = 0; repeat < 5; ++repeat) {
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, {}, QString(), true);
+    QApplication::sendEvent(w_->name1, &up);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, {}, QString(), true);
+    QApplication::sendEvent(w_->name1, &down);
+  }
+  QCOMPARE(w_->log, QStringList());
+  QTest::keyRelease(w_->name1, Qt::Key_Return);
+  QVERIFY(w_->reactivate());
+  QCOMPARE(w_->log, QStringList({"name1 done", "message shown", "message closed"}));
+  QCOMPARE(w_->name1->text(), QStringLiteral("Игрок 1"));
+}
+
+// Names are one line: a line break or a tab that comes in becomes a space;
+// the rest of the text stays as it came.
+void TestNameEdit::lineBreaksBecomeSpaces_data() {
+  QTest::addColumn<QString>("way");
+  QTest::addColumn<QString>("incoming");
+  QTest::addColumn<QString>("shown");
+  const QStringList ways = {"paste", "drop", "input method"};
+  for (const QString& way : ways) {
+    const QByteArray w = way.toUtf8();
+    QTest::addRow("%s: trailing line feed", w.constData()) << way << "Ляля\n"
+                                                           << "Ляля ";
+    QTest::addRow("%s: CR LF", w.constData()) << way << "Лё\r\nва"
+                                              << "Лё ва";
+    QTest::addRow("%s: tab", w.constData()) << way << "a\tb"
+                                            << "a b";
+  }
+  QTest::newRow("paste: lone CR") << "paste"
+                                  << "a\rb"
+                                  << "a b";
+  QTest::newRow("paste: two line feeds") << "paste"
+                                         << "a\n\nb"
+                                         << "a  b";
+  QTest::newRow("paste: line separator") << "paste"
+                                         << "a\u2028b"
+                                         << "a b";
+  QTest::newRow("paste: paragraph separator") << "paste"
+                                              << "a\u2029b"
+                                              << "a b";
+  QTest::newRow("paste: spaces kept") << "paste"
+                                      << "  a  "
+                                      << "  a  ";
+  QTest::newRow("paste: long name kept whole")
+      << "paste" << QString(300, u'я') << QString(300, u'я');
+}
+
+void TestNameEdit::lineBreaksBecomeSpaces() {
+  QFETCH(QString, way);
+  QFETCH(QString, incoming);
+  QFETCH(QString, shown);
+  w_->name1->clear();
+  if (way == "paste") {
+    // What pasting does, without touching the desktop's clipboard.
+    w_->name1->insert(incoming);
+  } else if (way == "drop") {
+    QMimeData data;
+    data.setText(incoming);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(w_->name1, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(w_->name1, &drop);
+  } else {
+    QInputMethodEvent commit;
+    commit.setCommitString(incoming);
+    QApplication::sendEvent(w_->name1, &commit);
+  }
+  QCOMPARE(w_->name1->text(), shown);
+  QCOMPARE(w_->name1->cursorPosition(), int(shown.size()));
+  QCOMPARE(w_->log, QStringList());
+  // Typed after it, the text goes on at the end.
+  QTest::keyClicks(w_->name1, "z");
+  QCOMPARE(w_->name1->text(), shown + "z");
 }
 
 void TestNameEdit::typingAndProgramRaiseNothing() {
@@ -321,7 +423,7 @@ void TestNameEdit::pressOnControlWithoutFocus() {
 
 void TestNameEdit::doubleClickOnControlWithoutFocus() {
   // What a double-click delivers: press, release, double-click, release. Each
-  // press counts, as on the original desktop.
+  // press ends the editing: the second press of a double-click ends it again.
   QTest::mouseClick(w_->board, Qt::LeftButton);
   QTest::mouseDClick(w_->board, Qt::LeftButton);
   QCOMPARE(w_->log, QStringList({"name1 done", "board press", "name1 done", "board double"}));
@@ -358,12 +460,17 @@ void TestNameEdit::messageBoxOfTheHandler() {
   w_->name1->setText("Пухтик");
 
   if (occasion == "enter") {
-    QTest::keyPress(w_->name1, Qt::Key_Return);
+    QTest::keyClick(w_->name1, Qt::Key_Return);
     QVERIFY(w_->reactivate());
     QVERIFY(w_->name1->hasFocus());
     // The release of the Enter that closed the message box reaches the box.
     QTest::keyRelease(w_->name1, Qt::Key_Enter);
     QCOMPARE(w_->log, QStringList({"name1 done", "message closed"}));
+    // The next Enter is a new one.
+    QTest::keyClick(w_->name1, Qt::Key_Return);
+    QVERIFY(w_->reactivate());
+    QCOMPARE(w_->log,
+             QStringList({"name1 done", "message closed", "name1 done", "message closed"}));
   } else if (occasion == "tab") {
     QTest::keyClick(w_->name1, Qt::Key_Tab);
     QVERIFY(w_->reactivate());
