@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QTimer>
 #include <ctime>
 #ifdef Q_OS_WIN
@@ -10,13 +9,12 @@
 #endif
 
 #include "InputBlocker.h"
+#include "MessageBox.h"
 
 namespace vkn {
 
 void QtPlatform::showMessage(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                  parent);
-  box.setTextFormat(Qt::PlainText);
+  MessageBox box(parent, QApplication::applicationName(), text);
   box.exec();
 }
 
