@@ -15,6 +15,7 @@
 #include "NameEdit.h"
 #include "Pictures.h"
 #include "PlayerNames.h"
+#include "StartPlace.h"
 
 namespace vkn {
 
@@ -28,7 +29,7 @@ TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), re
   Image3_->setMouseDownHandler([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y) { game_->Image3MouseDown(button, shift, x, y); });
   resize(layout::ClientWidth, layout::ClientHeight + menuBar()->sizeHint().height());
-  move(layout::WindowLeft, layout::WindowTop);
+  StartPlace::apply(this, QPoint(layout::WindowLeft, layout::WindowTop));
   FormCreate();
 }
 

@@ -1,0 +1,40 @@
+// Where the main window opens: at (452, 72) on a screen it fits, else moved,
+// not resized, to lie inside the screen's available area. CTest runs this on
+// several screens of the offscreen platform (tests/app/screens/).
+#include <QScreen>
+#include <QtTest>
+
+#include "GameWindow.h"
+
+using namespace vkn;
+using namespace vkn::testing;
+
+class StartPlaceTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void windowOpensOnTheScreen() {
+    GameWindow window;
+    const QRect area = window.base->screen()->availableGeometry();
+    // The frame's top-left on each screen tried, in the screen's logical pixels.
+    const QHash<QSize, QPoint> places = {
+        {QSize(1280, 1024), QPoint(452, 72)},  // fits: where it belongs
+        {QSize(800, 800), QPoint(396, 72)},    // too narrow: moved left
+        {QSize(700, 700), QPoint(298, 72)},    // 1400 × 1400 at scale 2
+        {QSize(911, 512), QPoint(452, 0)},     // 1366 × 768 at 150 %: too low
+    };
+    if (!places.contains(area.size())) {
+      QSKIP(qPrintable(QStringLiteral("no expectation for a screen of %1 × %2")
+                           .arg(area.width())
+                           .arg(area.height())));
+    }
+    const QRect frame = window.base->frameGeometry();
+    QCOMPARE(frame.topLeft(), places.value(area.size()));
+    QCOMPARE(window.base->centralWidget()->size(), QSize(400, 581));
+    if (frame.height() <= area.height()) {
+      QVERIFY2(area.contains(frame), "the window is not inside the screen's available area");
+    }
+  }
+};
+
+QTEST_MAIN(StartPlaceTest)
+#include "tst_startplace.moc"
