@@ -9,7 +9,8 @@
 namespace vkn {
 
 // Application-wide settings taken before any window is made: the name that
-// captions message boxes, the style, the window icon.
+// captions message boxes and the window icon. Style and palette stay the
+// desktop's.
 void prepareApplication();
 
 // The program's two windows, made in the program's order: the main window

@@ -1,6 +1,10 @@
 #include "SubMenu.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QStyleOptionMenuItem>
+#include <cmath>
 
 #include "MenuItem.h"
 
@@ -15,6 +19,79 @@ void SubMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* actio
       option->checkType != QStyleOptionMenuItem::NotCheckable) {
     option->checkType = QStyleOptionMenuItem::Exclusive;
   }
+}
+
+void SubMenu::paintEvent(QPaintEvent* event) {
+  QMenu::paintEvent(event);
+  QPainter painter(this);
+  const auto all = actions();
+  for (QAction* action : all) {
+    const auto* item = qobject_cast<const MenuItem*>(action->parent());
+    const QRect row = actionGeometry(action);
+    if (item == nullptr || !item->isRadioItem() || !item->isChecked() ||
+        action->menu() == nullptr || !action->isVisible() || !event->rect().intersects(row)) {
+      continue;
+    }
+    QStyleOptionMenuItem option;
+    initStyleOption(&option, action);
+    option.rect = row;
+    if (!markArea(option).isEmpty()) {
+      continue;  // the style draws it
+    }
+    // The mark as the style draws it in a row without a submenu, and nothing
+    // else of that row.
+    QStyleOptionMenuItem plain = option;
+    plain.menuItemType = QStyleOptionMenuItem::Normal;
+    const QRect mark = markArea(plain);
+    if (mark.isEmpty()) {
+      continue;
+    }
+    painter.save();
+    painter.setClipRect(mark.translated(row.topLeft()) & event->rect());
+    style()->drawControl(QStyle::CE_MenuItem, &plain, &painter, this);
+    painter.restore();
+  }
+}
+
+QImage SubMenu::drawnRow(const QStyleOptionMenuItem& option) const {
+  QStyleOptionMenuItem atOrigin = option;
+  atOrigin.rect.moveTopLeft(QPoint(0, 0));
+  const qreal ratio = devicePixelRatio();
+  QImage image(atOrigin.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  style()->drawControl(QStyle::CE_MenuItem, &atOrigin, &painter, this);
+  return image;
+}
+
+QRect SubMenu::markArea(const QStyleOptionMenuItem& option) const {
+  QStyleOptionMenuItem checked = option;
+  checked.checked = true;
+  QStyleOptionMenuItem unchecked = option;
+  unchecked.checked = false;
+  const QImage on = drawnRow(checked);
+  const QImage off = drawnRow(unchecked);
+  QRect differing;
+  for (int y = 0; y < on.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(on.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(off.constScanLine(y));
+    for (int x = 0; x < on.width(); ++x) {
+      if (a[x] != b[x]) {
+        differing |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  if (differing.isEmpty()) {
+    return {};
+  }
+  // In the row's own pixels, covering every device pixel that differs.
+  const qreal ratio = on.devicePixelRatio();
+  const int left = int(std::floor(differing.left() / ratio));
+  const int top = int(std::floor(differing.top() / ratio));
+  const int right = int(std::ceil((differing.right() + 1) / ratio));
+  const int bottom = int(std::ceil((differing.bottom() + 1) / ratio));
+  return {left, top, right - left, bottom - top};
 }
 
 }  // namespace vkn

@@ -4,7 +4,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 #include <QTest>
+
+#include <memory>
 
 #include "MenuItem.h"
 
@@ -131,6 +136,7 @@ class TestMenuItem : public QObject {
   void submenuOpeningRaisesClickEveryTime_data();
   void submenuOpeningRaisesClickEveryTime();
   void parentClickComesBeforeTheChoiceInItsSubmenu();
+  void radioMarkOfAnItemWithSubmenuIsDrawn_data();
   void radioMarkOfAnItemWithSubmenuIsDrawn();
 };
 
@@ -317,44 +323,117 @@ void TestMenuItem::parentClickComesBeforeTheChoiceInItsSubmenu() {
   QVERIFY(QApplication::activePopupWidget() == nullptr);
 }
 
+namespace {
+
+// A style that, as some do, draws no check or radio mark in the row of an
+// item that owns a submenu.
+class NoMarkBesideArrow : public QProxyStyle {
+ public:
+  NoMarkBesideArrow() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        element == CE_MenuItem && item != nullptr &&
+        item->menuItemType == QStyleOptionMenuItem::SubMenu) {
+      QStyleOptionMenuItem withoutMark = *item;
+      withoutMark.checked = false;
+      QProxyStyle::drawControl(element, &withoutMark, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
+std::unique_ptr<QStyle> makeStyle(const QString& name) {
+  if (name == QLatin1String("no mark beside an arrow")) {
+    return std::make_unique<NoMarkBesideArrow>();
+  }
+  return std::unique_ptr<QStyle>(QStyleFactory::create(name));
+}
+
+QImage grabMenu(QMenu* menu) {
+  menu->adjustSize();
+  return menu->grab().toImage();
+}
+
+// A row of a menu's picture.
+QImage rowOf(const QImage& picture, const QMenu* menu, QAction* action) {
+  const QRect row = menu->actionGeometry(action);
+  const qreal scale = picture.devicePixelRatio();
+  return picture.copy(QRect(row.topLeft() * scale, row.size() * scale));
+}
+
+// The pixels that differ between two pictures of the same size.
+QRect differing(const QImage& a, const QImage& b) {
+  QRect area;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        area |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return area;
+}
+
+}  // namespace
+
+void TestMenuItem::radioMarkOfAnItemWithSubmenuIsDrawn_data() {
+  QTest::addColumn<QString>("style");
+  QTest::addColumn<bool>("styleDrawsIt");  // the style marks a checked item with a submenu
+  QTest::newRow("Fusion") << "Fusion" << true;
+  QTest::newRow("Windows") << "Windows" << true;
+  QTest::newRow("no mark beside an arrow") << "no mark beside an arrow" << false;
+}
+
+// "вельмотрон" owns the characters' submenu. Checked, it shows the radio
+// mark "друг" shows when that is checked, in the same place: whoever draws it.
 void TestMenuItem::radioMarkOfAnItemWithSubmenuIsDrawn() {
-  // The menu "соперник" as Qt draws it with an exclusive action group, which
-  // is how Qt asks for radio marks.
-  QMenu reference;
-  QActionGroup group(&reference);
-  QAction* referenceFriend = reference.addAction("друг");
-  QAction* referenceComputer = reference.addAction("вельмотрон");
-  QMenu referenceCharacters;
-  for (const char* name : {"Пухтик", "Тигрёша", "Лёва", "Ляля"}) {
-    referenceCharacters.addAction(name);
-  }
-  referenceComputer->setMenu(&referenceCharacters);
-  for (QAction* action : {referenceFriend, referenceComputer}) {
-    action->setCheckable(true);
-    group.addAction(action);
-  }
-  referenceComputer->setChecked(true);
+  QFETCH(QString, style);
+  QFETCH(bool, styleDrawsIt);
+  const std::unique_ptr<QStyle> look = makeStyle(style);
+  QVERIFY(look);
 
   GameMenu menu;
   QMenu* opponentMenu = menu.opponent->subMenu();
-  const auto grab = [](QMenu* m) {
-    m->adjustSize();
-    return m->grab().toImage();
-  };
+  opponentMenu->setStyle(look.get());
   menu.computer->setChecked(true);
-  const QImage checked = grab(opponentMenu);
-  QCOMPARE(checked, grab(&reference));
-
+  const QImage computerChecked = grabMenu(opponentMenu);
   menu.friendItem->setChecked(true);
-  const QImage unchecked = grab(opponentMenu);
-  const QRect row = opponentMenu->actionGeometry(menu.computer->action());
-  const qreal scale = checked.devicePixelRatio();
-  const QRect pixels(row.topLeft() * scale, row.size() * scale);
-  QVERIFY2(checked.copy(pixels) != unchecked.copy(pixels),
-           "no mark drawn for the checked item that owns a submenu");
+  const QImage friendChecked = grabMenu(opponentMenu);
+
+  QAction* computer = menu.computer->action();
+  QAction* friendAction = menu.friendItem->action();
+  const QImage friendRow = rowOf(friendChecked, opponentMenu, friendAction);
+  const QRect friendMark = differing(friendRow, rowOf(computerChecked, opponentMenu, friendAction));
+  QVERIFY2(!friendMark.isEmpty(), "no mark drawn for a checked radio item");
+  QVERIFY2(
+      rowOf(computerChecked, opponentMenu, computer).copy(friendMark) == friendRow.copy(friendMark),
+      "the checked item that owns a submenu shows no radio mark where the others do");
+
+  if (styleDrawsIt) {
+    // Where the style draws the mark itself, the menu looks as Qt draws the
+    // radio items of an exclusive action group: nothing is drawn twice.
+    QMenu reference;
+    reference.setStyle(look.get());
+    QActionGroup group(&reference);
+    QAction* referenceFriend = reference.addAction("друг");
+    QAction* referenceComputer = reference.addAction("вельмотрон");
+    QMenu referenceCharacters;
+    for (const char* name : {"Пухтик", "Тигрёша", "Лёва", "Ляля"}) {
+      referenceCharacters.addAction(name);
+    }
+    referenceComputer->setMenu(&referenceCharacters);
+    for (QAction* action : {referenceFriend, referenceComputer}) {
+      action->setCheckable(true);
+      group.addAction(action);
+    }
+    referenceComputer->setChecked(true);
+    QCOMPARE(computerChecked, grabMenu(&reference));
+  }
 
   if (const QByteArray dir = qgetenv("VKN_SCREENSHOT_DIR"); !dir.isEmpty()) {
-    checked.save(QString::fromLocal8Bit(dir) + "/opponent-menu.png");
+    computerChecked.save(QString::fromLocal8Bit(dir) + "/opponent-menu-" + style + ".png");
   }
 }
 
