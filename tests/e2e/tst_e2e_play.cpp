@@ -87,6 +87,7 @@ class PlayAsAUser : public QObject {
   bool closeMessageBoxWithEnter(QString* why);
   QStringList readRecordsTable(int rows, QString* why);
   void saveScreenshot(const QString& name, const QImage& image) const;
+  void saveMenuScreenshot(const QList<TopWindow>& menus) const;
 
   XDesktop desktop_;
   GameUnderTest game_{desktop_};
@@ -141,6 +142,29 @@ void PlayAsAUser::cleanupTestCase() {
 QByteArray PlayAsAUser::recordsOnDisk() const {
   QFile file(recordsPath());
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The open menus over the top of the main window, down to the players'
+// labels, once the picture holds still.
+void PlayAsAUser::saveMenuScreenshot(const QList<TopWindow>& menus) const {
+  if (!qEnvironmentVariableIsSet("VKN_E2E_SCREENSHOTS")) {
+    return;
+  }
+  QRect area = game_.mainWindow().geometry;
+  for (const TopWindow& menu : menus) {
+    area |= menu.geometry;
+  }
+  area.setBottom(game_.onScreen(QPoint(0, 400)).y());
+  QImage shown;
+  (void)QTest::qWaitFor(
+      [&] {
+        const QImage now = desktop_.grab(area);
+        const bool still = now == shown;
+        shown = now;
+        return still;
+      },
+      kMoveTimeoutMs);
+  saveScreenshot(QStringLiteral("screenshot-menu.png"), shown);
 }
 
 void PlayAsAUser::saveScreenshot(const QString& name, const QImage& image) const {
@@ -354,6 +378,7 @@ void PlayAsAUser::roundAgainstPukhtik() {
   QVERIFY2(opponent, qPrintable(game_.why()));
   const std::optional<TopWindow> characters = game_.pointAtItem(*opponent, 1, 2);
   QVERIFY2(characters, qPrintable(game_.why()));
+  saveMenuScreenshot({*settings, *opponent, *characters});
   QVERIFY2(game_.clickItem(*characters, 0, 4), qPrintable(game_.why()));
 
   QString seen;
