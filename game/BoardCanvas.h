@@ -27,7 +27,6 @@ class BoardCanvas final : public QWidget {
   // Picks the font size whose text cell (ascent plus descent) is the given
   // height in pixels, so a mark drawn at a cell's text origin stays in its row.
   void setFont(const QString& family, int cellHeight);
-  const QFont& markFont() const { return font_; }
 
   // Outlines the rectangle with the pen and fills its inside with the brush.
   void Rectangle(int x1, int y1, int x2, int y2);
