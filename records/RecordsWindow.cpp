@@ -3,6 +3,7 @@
 #include "Platform.h"
 #include "RecordsGrid.h"
 #include "RecordsTableModel.h"
+#include "StartPlace.h"
 
 namespace vkn {
 
@@ -22,7 +23,7 @@ TForm1::TForm1(QWidget* parent, Platform& platform, const RecordsFile& records)
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Таблица рекордов"));
   setFixedSize(380, 400);
-  move(457, 172);
+  StartPlace::apply(this, QPoint(457, 172));
 
   TableofRecords = new RecordsGrid(this);
   TableofRecords->setObjectName(QStringLiteral("TableofRecords"));

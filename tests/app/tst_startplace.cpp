@@ -1,5 +1,6 @@
-// Where the main window opens: at (452, 72) on a screen it fits, else moved,
-// not resized, to lie inside the screen's available area. CTest runs this on
+// Where the windows open: the main window at (452, 72) and the records window
+// at (457, 172) on a screen they fit, else moved, not resized, to lie inside
+// the screen's available area. CTest runs this on
 // several screens of the offscreen platform (tests/app/screens/).
 #include <QScreen>
 #include <QtTest>
@@ -33,6 +34,20 @@ class StartPlaceTest : public QObject {
     if (frame.height() <= area.height()) {
       QVERIFY2(area.contains(frame), "the window is not inside the screen's available area");
     }
+  }
+
+  // The records window likewise, moved only as far as it must.
+  void recordsWindowOpensOnTheScreen() {
+    GameWindow window;
+    window.form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form1.get()));
+    const QRect area = window.form1->screen()->availableGeometry();
+    const QRect frame = window.form1->frameGeometry();
+    QCOMPARE(window.form1->size(), QSize(380, 400));
+    QVERIFY(area.contains(frame));
+    QCOMPARE(frame.left(), std::min(457, area.right() + 1 - frame.width()));
+    QCOMPARE(frame.top(), std::min(172, area.bottom() + 1 - frame.height()));
+    window.form1->hide();
   }
 };
 
