@@ -45,11 +45,26 @@ bool GameUnderTest::fail(const QString& reason) {
 
 bool GameUnderTest::start(const QString& program, const QString& folder) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // A launcher runs a program this machine cannot start itself: Wine, for
+  // the Windows build, whose program shows its windows through its own
+  // platform. It must run the program in its own process, for the windows to
+  // carry the launcher's process id.
+  const QStringList launcher =
+      QProcess::splitCommand(environment.value(QStringLiteral("VKN_E2E_LAUNCHER")));
+  if (launcher.isEmpty()) {
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  } else {
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  }
   process_.setProcessEnvironment(environment);
   process_.setWorkingDirectory(folder);
   process_.setProcessChannelMode(QProcess::MergedChannels);
-  process_.start(program, {});
+  launched_ = !launcher.isEmpty();
+  if (launcher.isEmpty()) {
+    process_.start(program, {});
+  } else {
+    process_.start(launcher.first(), launcher.mid(1) << program);
+  }
   if (!process_.waitForStarted(kStartTimeoutMs)) {
     return fail(QStringLiteral("%1 did not start: %2").arg(program, process_.errorString()));
   }
@@ -95,6 +110,22 @@ void GameUnderTest::kill() {
 QString GameUnderTest::output() {
   output_ += QString::fromLocal8Bit(process_.readAll());
   return output_;
+}
+
+bool GameUnderTest::placedAt(const TopWindow& window, QPoint place, QString* why) const {
+  const QPoint offset = window.geometry.topLeft() - place;
+  const bool placed = launched_ ? std::abs(offset.x()) <= 4 && offset.y() >= 15 && offset.y() <= 40
+                                : offset.isNull();
+  if (!placed) {
+    *why = QStringLiteral("\"%1\" is at (%2, %3), not %4(%5, %6)")
+               .arg(window.title)
+               .arg(window.geometry.x())
+               .arg(window.geometry.y())
+               .arg(launched_ ? QStringLiteral("under a title bar at ") : QString())
+               .arg(place.x())
+               .arg(place.y());
+  }
+  return placed;
 }
 
 QPoint GameUnderTest::onScreen(QPoint client) const {
@@ -183,26 +214,34 @@ std::optional<TopWindow> GameUnderTest::openMenu(int title) {
     return std::nullopt;
   }
   // The titles are where the menu bar's text is: runs of columns with dark
-  // pixels, the letters of one title closer together than two titles.
+  // pixels, the letters of one title closer together than two titles. A
+  // window that a modal one has just left may show its menu bar greyed for
+  // a moment longer (Wine): the bar is read until it shows three titles.
   const QRect bar(main_.geometry.topLeft(), QSize(main_.geometry.width(), menuBarHeight()));
-  const QImage strip = desktop_.grab(bar);
   QList<std::pair<int, int>> titles;
-  int lastDark = -100;
-  for (int x = 0; x < strip.width(); ++x) {
-    bool dark = false;
-    for (int y = 3; y < strip.height() - 3 && !dark; ++y) {
-      dark = qGray(strip.pixel(x, y)) < 110;
-    }
-    if (!dark) {
-      continue;
-    }
-    if (x - lastDark > 6) {
-      titles.append({x, x});
-    } else {
-      titles.last().second = x;
-    }
-    lastDark = x;
-  }
+  (void)QTest::qWaitFor(
+      [&] {
+        const QImage strip = desktop_.grab(bar);
+        titles.clear();
+        int lastDark = -100;
+        for (int x = 0; x < strip.width(); ++x) {
+          bool dark = false;
+          for (int y = 3; y < strip.height() - 3 && !dark; ++y) {
+            dark = qGray(strip.pixel(x, y)) < 110;
+          }
+          if (!dark) {
+            continue;
+          }
+          if (x - lastDark > 6) {
+            titles.append({x, x});
+          } else {
+            titles.last().second = x;
+          }
+          lastDark = x;
+        }
+        return titles.size() == 3;
+      },
+      kMenuTimeoutMs);
   if (titles.size() != 3 || title < 0 || title >= titles.size()) {
     fail(QStringLiteral("the menu bar shows %1 titles, not 3").arg(titles.size()));
     return std::nullopt;

@@ -35,7 +35,9 @@ class GameUnderTest {
   GameUnderTest(const GameUnderTest&) = delete;
   GameUnderTest& operator=(const GameUnderTest&) = delete;
 
-  // Starts program in folder and waits for its main window.
+  // Starts program in folder and waits for its main window. When the
+  // environment variable VKN_E2E_LAUNCHER holds a command (e.g.
+  // "wine-run.sh --dlls …"), that command starts the program.
   bool start(const QString& program, const QString& folder);
   // Waits for the process to end; its exit code, or nullopt when it is still
   // running, crashed or could not be waited for.
@@ -46,6 +48,13 @@ class GameUnderTest {
   QString output();
 
   const TopWindow& mainWindow() const { return main_; }
+  // Whether the program put a window of its own at `place`; if not, why
+  // not. On X11 (no window manager) the window itself is there. A program
+  // run through a launcher is a Windows one: it places the window's frame,
+  // and Wine shows the window without the title bar and borders that it
+  // leaves to a window manager (there is none here), so the X window lies a
+  // title bar's height lower, within a border's width across.
+  bool placedAt(const TopWindow& window, QPoint place, QString* why) const;
   int menuBarHeight() const { return main_.geometry.height() - kClientSize.height(); }
   // A point or area of the client area, on the screen.
   QPoint onScreen(QPoint client) const;
@@ -91,6 +100,7 @@ class GameUnderTest {
   QProcess process_;
   QString output_;
   TopWindow main_;
+  bool launched_ = false;
   QString why_;
 };
 

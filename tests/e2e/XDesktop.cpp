@@ -230,25 +230,37 @@ bool XDesktop::keys(const QStringList& keys) {
 }
 
 QString XDesktop::copied(const QStringList& copyKeys) {
-  // Our own text goes into the clipboard first, so that whatever replaces it
-  // can only come from the key strokes.
+  // A copy makes the program the clipboard's owner, anew each time, which
+  // Qt reports as a change of the clipboard; notices of earlier changes are
+  // taken in first, so that the one awaited can only come from the key
+  // strokes. (Putting a text of our own into the clipboard beforehand would
+  // race with Wine, which takes such a text into the Windows clipboard a
+  // moment later, possibly over the program's copy.)
   QClipboard* clipboard = QGuiApplication::clipboard();
-  const QString mine = QStringLiteral("e2e clipboard %1").arg(++copies_);
-  clipboard->setText(mine);
+  QCoreApplication::processEvents();
+  int changes = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(clipboard, &QClipboard::dataChanged, [&] { ++changes; });
   if (!keys(copyKeys)) {
+    QObject::disconnect(counting);
     return {};
   }
-  // A request for the new owner's text can be turned down while our side has
-  // not yet seen the change of owner (it then looks older than the owner's
-  // copy); it is asked again until the text arrives.
+  // The new owner's text is asked for once the change is seen; it may come
+  // back empty while the owner has yet to render it (Wine, for a Windows
+  // program), or be turned down while our side still looks older than the
+  // owner's copy: it is asked again until it arrives.
   QString text;
-  const bool replaced = QTest::qWaitFor(
+  const bool arrived = QTest::qWaitFor(
       [&] {
+        if (changes == 0) {
+          return false;
+        }
         text = clipboard->text();
-        return !text.isNull() && text != mine;
+        return !text.isEmpty();
       },
       kClipboardTimeoutMs);
-  if (!replaced) {
+  QObject::disconnect(counting);
+  if (!arrived) {
     lastError_ = QStringLiteral("nothing reached the clipboard after %1").arg(copyKeys.join(u' '));
     return {};
   }

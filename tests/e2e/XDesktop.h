@@ -75,7 +75,6 @@ class XDesktop {
   QSize screenSize_;
   mutable QHash<QByteArray, std::uint32_t> atoms_;
   QString lastError_;
-  int copies_ = 0;
 };
 
 }  // namespace vkn::e2e

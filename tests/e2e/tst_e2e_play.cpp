@@ -11,7 +11,9 @@
 //
 // Environment: VKN_E2E_PROGRAM the program; VKN_E2E_PICTURES the folder of
 // its rendered pictures (user.png, pukhtik.png); VKN_E2E_SCREENSHOTS, when
-// set, a folder to save the README's screenshots to.
+// set, a folder to save the README's screenshots to; VKN_E2E_FOLDER, when
+// set, the folder to play in (an installed game's own), else a fresh one
+// whose name has Cyrillic letters.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,9 +80,7 @@ class PlayAsAUser : public QObject {
   void exitFromTheMenu();
 
  private:
-  QString recordsPath() const {
-    return QDir(folder_.path()).filePath(QStringLiteral("records.dat"));
-  }
+  QString recordsPath() const { return QDir(folder_).filePath(QStringLiteral("records.dat")); }
   QByteArray recordsOnDisk() const;
   bool waitForBoard(const QString& expected, QString* seen);
   std::optional<BoardPicture> waitForAnswer(int cell, std::optional<TopWindow>* box);
@@ -91,7 +91,8 @@ class PlayAsAUser : public QObject {
 
   XDesktop desktop_;
   GameUnderTest game_{desktop_};
-  QTemporaryDir folder_;
+  QTemporaryDir scratch_{QDir::tempPath() + QStringLiteral("/Рекорды-XXXXXX")};
+  QString folder_;
   MarkShapes shapes_;
   QString program_;
   QString pictures_;
@@ -108,8 +109,13 @@ void PlayAsAUser::initTestCase() {
   QVERIFY2(QFileInfo::exists(pictures_ + QStringLiteral("/user.png")),
            "VKN_E2E_PICTURES names no folder of pictures");
   QVERIFY2(desktop_.connected(), "no X display: run this under xvfb-run");
-  QVERIFY(folder_.isValid());
-  QVERIFY2(game_.start(program_, folder_.path()), qPrintable(game_.why()));
+  folder_ = environmentPath("VKN_E2E_FOLDER");
+  if (folder_.isEmpty()) {
+    QVERIFY(scratch_.isValid());
+    folder_ = scratch_.path();
+  }
+  QVERIFY2(QFileInfo(folder_).isDir(), qPrintable(folder_));
+  QVERIFY2(game_.start(program_, folder_), qPrintable(game_.why()));
 }
 
 void PlayAsAUser::init() {
@@ -273,7 +279,8 @@ QStringList PlayAsAUser::readRecordsTable(int rows, QString* why) {
 void PlayAsAUser::startsWithAnEmptyBoard() {
   const TopWindow& window = game_.mainWindow();
   QCOMPARE(window.title, QStringLiteral("ВельмоКрестикиНолики"));
-  QCOMPARE(window.geometry.topLeft(), GameUnderTest::kStartPlace);
+  QString why;
+  QVERIFY2(game_.placedAt(window, GameUnderTest::kStartPlace, &why), qPrintable(why));
   QCOMPARE(window.geometry.width(), GameUnderTest::kClientSize.width());
   QVERIFY2(game_.menuBarHeight() >= 12 && game_.menuBarHeight() <= 60,
            qPrintable(QStringLiteral("window height %1").arg(window.geometry.height())));
@@ -463,7 +470,9 @@ void PlayAsAUser::recordsWindowShowsTheResults() {
            qPrintable(desktop_.lastError()));
   const std::optional<TopWindow> window = game_.waitForRecordsWindow();
   QVERIFY2(window, qPrintable(game_.why()));
-  QCOMPARE(window->geometry, QRect(457, 172, 380, 400));
+  QString why;
+  QVERIFY2(game_.placedAt(*window, QPoint(457, 172), &why), qPrintable(why));
+  QCOMPARE(window->geometry.size(), QSize(380, 400));
   QCOMPARE(window->transientFor, game_.mainWindow().id);
   // Once painted, the picture of the window holds still.
   QImage shown;
@@ -477,7 +486,6 @@ void PlayAsAUser::recordsWindowShowsTheResults() {
       kMoveTimeoutMs));
   saveScreenshot(QStringLiteral("screenshot-records.png"), shown);
 
-  QString why;
   QStringList expected;
   for (const Results& r : std::as_const(records_)) {
     expected << QStringLiteral("%1|%2|%3|%4").arg(r.name).arg(r.wins).arg(r.losses).arg(r.draws);

@@ -68,7 +68,8 @@ class StartAndClose : public QObject {
     QVERIFY2(game.start(program, folder.path()), qPrintable(game.why()));
     const TopWindow& window = game.mainWindow();
     QCOMPARE(window.title, QStringLiteral("ВельмоКрестикиНолики"));
-    QCOMPARE(window.geometry.topLeft(), GameUnderTest::kStartPlace);
+    QString why;
+    QVERIFY2(game.placedAt(window, GameUnderTest::kStartPlace, &why), qPrintable(why));
     QCOMPARE(window.geometry.width(), GameUnderTest::kClientSize.width());
     MarkShapes shapes;
     QVERIFY2(QTest::qWaitFor(

@@ -58,6 +58,11 @@ class RecordsWindowTest : public QObject {
     layer_.reset();
   }
 
+  void cleanupTestCase() {
+    // Windows cannot remove a folder that is a process's working directory.
+    QVERIFY(QDir::setCurrent(startFolder_));
+  }
+
   void layout() {
     vkn::TForm1 form(nullptr, platform_, records_);
     QCOMPARE(form.objectName(), QStringLiteral("Form1"));
@@ -193,6 +198,7 @@ class RecordsWindowTest : public QObject {
   }
 
  private:
+  const QString startFolder_ = QDir::currentPath();
   QTemporaryDir dir_;
   vkn::testing::FakePlatform platform_;
   FailingFileLayer layer_;

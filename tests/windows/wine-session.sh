@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs a command in a Wine session of its own: a private X server (Wine needs
+# a display even for Qt's offscreen platform, and the game's windows show
+# there) and a fresh Wine prefix in a temporary folder; both are gone when the
+# command ends. Inside a session already (VKN_WINE_SESSION is set), it just
+# runs the command, so that a whole CTest run shares one prefix.
+#
+# Usage: wine-session.sh COMMAND [ARG...]     exits with COMMAND's exit code
+set -euo pipefail
+
+if [ -n "${VKN_WINE_SESSION:-}" ]; then
+  exec "$@"
+fi
+
+fail() {
+  echo "wine-session: $*" >&2
+  exit 1
+}
+[ $# -gt 0 ] || fail "usage: wine-session.sh COMMAND [ARG...]"
+for tool in wine wineboot wineserver Xvfb; do
+  command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
+done
+
+session=$(mktemp -d "${TMPDIR:-/tmp}/vkn-wine.XXXXXX")
+xvfb_pid=
+cleanup() {
+  # The prefix's server and every program still running in it end here.
+  if [ -d "$session/prefix" ]; then
+    WINEPREFIX=$session/prefix wineserver -k 2>/dev/null || true
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$session"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+# Xvfb picks a free display number itself and writes it to the pipe.
+mkfifo "$session/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$session/display" \
+  >"$session/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=
+read -r -t 30 display <"$session/display" || true
+[ -n "$display" ] || { cat "$session/xvfb.log" >&2; fail "Xvfb did not start"; }
+
+export DISPLAY=:$display
+unset XAUTHORITY
+export WINEPREFIX=$session/prefix
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and they would be offered for download.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Unix file names are UTF-8 (the records folder has a Cyrillic name).
+export LC_ALL=C.UTF-8
+# Wine hands the WINEQT_ variables to programs as QT_ ones: Qt's messages go to
+# stderr (else to the Windows debug channel), and Qt finds fonts where
+# Debian keeps them (Wine has none of the Windows fonts).
+export WINEQT_FORCE_STDERR_LOGGING=1
+export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
+export VKN_WINE_SESSION=$session
+
+wineboot --init >"$session/wineboot.log" 2>&1 || { cat "$session/wineboot.log" >&2; fail "wineboot failed"; }
+# Windows has Verdana, the game's font; a fresh prefix has not, and Wine's
+# stand-in draws no text at some sizes. DejaVu Sans is the face Debian's
+# fontconfig gives for Verdana too.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Verdana /d 'DejaVu Sans' /f \
+  >>"$session/wineboot.log" 2>&1 || { cat "$session/wineboot.log" >&2; fail "wine reg failed"; }
+wineserver -w
+
+status=0
+"$@" || status=$?
+exit "$status"
