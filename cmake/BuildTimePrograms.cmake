@@ -1,8 +1,9 @@
 # The programs the build itself runs: vkn_svgrender (the pictures) and
 # vkn_pngs2ico (the Windows icon file). They run on the build machine, so a
 # cross build takes them, as imported programs, from a host build of this
-# project named by VKN_HOST_BUILD_DIR; a host build makes them and lists them
-# in vkn-build-time-programs.cmake for such cross builds.
+# project named by VKN_HOST_BUILD_DIR (and its end-to-end drivers too, which
+# tests/e2e lists in vkn-e2e-drivers.cmake); a host build makes them and lists
+# them in vkn-build-time-programs.cmake for such cross builds.
 set(vkn_programs_file vkn-build-time-programs.cmake)
 
 if(CMAKE_CROSSCOMPILING)
@@ -19,6 +20,11 @@ if(CMAKE_CROSSCOMPILING)
       message(FATAL_ERROR "${host_file} does not list ${program}")
     endif()
   endforeach()
+  # The host's end-to-end drivers, when it built its tests: they play the
+  # cross-built program (tests/windows).
+  if(EXISTS ${VKN_HOST_BUILD_DIR}/vkn-e2e-drivers.cmake)
+    include(${VKN_HOST_BUILD_DIR}/vkn-e2e-drivers.cmake)
+  endif()
   return()
 endif()
 

@@ -10,14 +10,22 @@ set(VKN_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 # The name of the icon in the desktop's icon theme, as the launcher names it.
 set(VKN_ICON_NAME velmokrestikinoliki)
 
-# vkn_install_program(TARGET): the executable into bin.
+# vkn_install_program(TARGET): the executable into bin; on Windows into the
+# top of the installed folder, beside the DLLs it needs.
 function(vkn_install_program target)
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(WIN32)
+    install(TARGETS ${target} RUNTIME DESTINATION .)
+  else()
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
 endfunction()
 
 # vkn_install_app_icon(SIZES <n>... PNGS <file>...): the icon's picture of
 # each size n x n into the hicolor theme, as <VKN_ICON_NAME>.png.
 function(vkn_install_app_icon)
+  if(WIN32)
+    return()  # Windows takes the icon from the program's resources
+  endif()
   cmake_parse_arguments(ARG "" "" "SIZES;PNGS" ${ARGN})
   list(LENGTH ARG_SIZES sizes)
   list(LENGTH ARG_PNGS pngs)
@@ -54,4 +62,6 @@ function(vkn_add_windows_icon target)
   configure_file(${VKN_PACKAGING_DIR}/windows/velmokrestikinoliki.rc ${rc} COPYONLY)
   target_sources(${target} PRIVATE ${rc} ${ico})
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${ico})
+  # The installer shows the same icon.
+  set_property(GLOBAL PROPERTY VKN_WINDOWS_ICON ${ico})
 endfunction()

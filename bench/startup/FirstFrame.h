@@ -7,11 +7,16 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <ctime>
+#ifdef Q_OS_WIN
+#include <windows.h>
+// After windows.h:
+#include <psapi.h>
+#endif
 
-// Ends the program right after the window's first paint and prints, on one
-// line, the monotonic clock in microseconds at that moment and the peak
-// resident memory in kB, for the runner to compare.
+// Ends the program right after the window's first paint, and prints at that
+// moment one line with the peak memory in kB; the runner, which started the
+// program, takes the time the line arrives. (The runner's own clock times
+// every program alike, the Windows build's under Wine too.)
 class FirstFrame final : public QObject {
  public:
   explicit FirstFrame(QWidget* window) { window->installEventFilter(this); }
@@ -21,10 +26,7 @@ class FirstFrame final : public QObject {
       seen_ = true;
       // Measured once the paint has been handled, not when it was asked for.
       QTimer::singleShot(0, [] {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long micros = now.tv_sec * 1000000LL + now.tv_nsec / 1000;
-        std::printf("%lld %lld\n", micros, peakKilobytes());
+        std::printf("%lld\n", peakKilobytes());
         std::fflush(stdout);
         QApplication::exit(0);
       });
@@ -34,6 +36,13 @@ class FirstFrame final : public QObject {
 
  private:
   static long long peakKilobytes() {
+#ifdef Q_OS_WIN
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) {
+      return 0;
+    }
+    return static_cast<long long>(counters.PeakWorkingSetSize / 1024);
+#else
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
       return 0;
@@ -44,6 +53,7 @@ class FirstFrame final : public QObject {
       }
     }
     return 0;
+#endif
   }
 
   bool seen_ = false;

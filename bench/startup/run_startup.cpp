@@ -1,6 +1,13 @@
 // Starts the game's window and a bare Qt window alternately, many times, and
 // prints the median time from process start to the first painted frame and
 // the median peak memory of each, with the game's ratios to the bare window.
+//
+//   bench_startup [ROUNDS] [--windows WINDOWS_BUILD]
+//
+// With --windows, the same pair of a Windows build (made on Linux) is also
+// started under Wine, through that build's wine-run.sh, and reported beside:
+// a figure for the record, of Wine on this machine rather than of Windows.
+// That needs an X display (run it in tests/windows/wine-session.sh).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -22,13 +30,22 @@ struct Sample {
   long long peakKilobytes;
 };
 
+struct Pair {
+  const char* title;
+  std::vector<std::string> game;  // the command that starts each
+  std::vector<std::string> bare;
+  bool targets;  // whether the game's own targets apply
+};
+
 long long nowMicros() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
 }
 
-bool runOnce(const std::string& program, Sample& sample) {
+// Runs a command until it exits. The time is taken when its one line (the
+// peak memory) arrives, right after its first frame.
+bool runOnce(const std::vector<std::string>& command, Sample& sample) {
   int out[2];
   if (pipe(out) != 0) {
     return false;
@@ -39,10 +56,14 @@ bool runOnce(const std::string& program, Sample& sample) {
   posix_spawn_file_actions_addclose(&actions, out[0]);
   // The windows' own warnings would drown the figures.
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<char*> argv;
+  for (const std::string& argument : command) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
   pid_t child = 0;
   const long long started = nowMicros();
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (spawned != 0) {
@@ -50,16 +71,19 @@ bool runOnce(const std::string& program, Sample& sample) {
     return false;
   }
   std::string text;
+  long long painted = 0;
   char buffer[256];
   for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
     text.append(buffer, static_cast<std::size_t>(n));
+    if (painted == 0 && text.find('\n') != std::string::npos) {
+      painted = nowMicros();
+    }
   }
   close(out[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  long long painted = 0;
   long long peak = 0;
-  if (std::sscanf(text.c_str(), "%lld %lld", &painted, &peak) != 2 || !WIFEXITED(status) ||
+  if (painted == 0 || std::sscanf(text.c_str(), "%lld", &peak) != 1 || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
     return false;
   }
@@ -73,22 +97,14 @@ T median(std::vector<T> values) {
   return values[values.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  const std::string dir = BENCH_DIR;
-  const std::string game = dir + "/bench_startup_game";
-  const std::string bare = dir + "/bench_startup_bare";
-  const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
-  setenv("QT_QPA_PLATFORM", getenv("DISPLAY") ? "xcb" : "offscreen", 0);
-
+bool measure(const Pair& pair, int rounds) {
   std::vector<double> gameTimes, bareTimes;
   std::vector<long long> gameMemory, bareMemory;
   for (int i = 0; i < rounds + 1; ++i) {
     Sample g{}, b{};
-    if (!runOnce(game, g) || !runOnce(bare, b)) {
-      std::fprintf(stderr, "a start-up run failed\n");
-      return 1;
+    if (!runOnce(pair.game, g) || !runOnce(pair.bare, b)) {
+      std::fprintf(stderr, "a start-up run failed (%s)\n", pair.title);
+      return false;
     }
     if (i == 0) {
       continue;  // the first pair warms the file cache
@@ -100,12 +116,54 @@ int main(int argc, char* argv[]) {
   }
   const double gameTime = median(gameTimes), bareTime = median(bareTimes);
   const long long gameMem = median(gameMemory), bareMem = median(bareMemory);
-  std::printf("start-up to first frame, median of %d runs each (platform %s)\n", rounds,
-              getenv("QT_QPA_PLATFORM"));
+  std::printf("start-up to first frame, median of %d runs each (%s)\n", rounds, pair.title);
   std::printf("  game window   %8.1f ms  %8lld kB peak\n", gameTime, gameMem);
   std::printf("  bare window   %8.1f ms  %8lld kB peak\n", bareTime, bareMem);
-  std::printf("  ratio time    %8.2f   (target <= 1.25)\n", gameTime / bareTime);
-  std::printf("  ratio memory  %8.2f   (target <= 1.25)\n",
-              static_cast<double>(gameMem) / static_cast<double>(bareMem));
-  return 0;
+  const char* target = pair.targets ? "   (target <= 1.25)" : "";
+  std::printf("  ratio time    %8.2f%s\n", gameTime / bareTime, target);
+  std::printf("  ratio memory  %8.2f%s\n",
+              static_cast<double>(gameMem) / static_cast<double>(bareMem), target);
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  int rounds = 15;
+  std::string windowsBuild;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--windows") == 0 && i + 1 < argc) {
+      windowsBuild = argv[++i];
+    } else {
+      rounds = std::max(1, std::atoi(argv[i]));
+    }
+  }
+  const std::string dir = BENCH_DIR;
+  const char* display = getenv("DISPLAY");
+  setenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen", 0);
+  const std::string platform = std::string("platform ") + getenv("QT_QPA_PLATFORM");
+  if (!measure(
+          {platform.c_str(), {dir + "/bench_startup_game"}, {dir + "/bench_startup_bare"}, true},
+          rounds)) {
+    return 1;
+  }
+  if (windowsBuild.empty()) {
+    return 0;
+  }
+  if (!display) {
+    std::fprintf(stderr, "--windows needs an X display (tests/windows/wine-session.sh)\n");
+    return 1;
+  }
+  // The Windows programs use their own platform plugin.
+  unsetenv("QT_QPA_PLATFORM");
+  const std::string wineRun = windowsBuild + "/wine-run.sh";
+  const std::string programs = windowsBuild + "/bench/startup/";
+  return measure({"the Windows build under Wine, platform windows",
+                  {wineRun, programs + "bench_startup_game.exe"},
+                  {wineRun, programs + "bench_startup_bare.exe"},
+                  false},
+                 rounds)
+             ? 0
+             : 1;
 }

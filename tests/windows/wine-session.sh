@@ -55,10 +55,17 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Unix file names are UTF-8 (the records folder has a Cyrillic name).
 export LC_ALL=C.UTF-8
 # Wine hands the WINEQT_ variables to programs as QT_ ones: Qt's messages go to
-# stderr (else to the Windows debug channel), and Qt finds fonts where
-# Debian keeps them (Wine has none of the Windows fonts).
+# stderr (else to the Windows debug channel), and Qt's offscreen platform
+# reads its fonts from one folder. Wine has no Verdana, the game's font;
+# the folder holds only the faces Debian gives for it, DejaVu Sans, for Qt
+# to fall back to (from a fuller folder it could take any face).
 export WINEQT_FORCE_STDERR_LOGGING=1
-export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
+mkdir "$session/fonts"
+for face in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+  [ -f "/usr/share/fonts/truetype/dejavu/$face" ] || fail "$face is missing; run scripts/install-deps.sh"
+  ln -s "/usr/share/fonts/truetype/dejavu/$face" "$session/fonts/$face"
+done
+export WINEQT_QPA_FONTDIR="Z:${session//\//\\}\\fonts"
 export VKN_WINE_SESSION=$session
 
 wineboot --init >"$session/wineboot.log" 2>&1 || { cat "$session/wineboot.log" >&2; fail "wineboot failed"; }
