@@ -10,6 +10,13 @@ packages=(
   xvfb xauth xdotool x11-utils
   libxcb1-dev
   desktop-file-utils appstream dpkg-dev
+  # A second compiler for the sanitizer build.
+  clang
+  # The Windows build (scripts/test-windows.sh): MinGW-w64, Wine to run its
+  # tests (with its own fonts: the title bar buttons draw with them), NSIS for
+  # its installer, ImageMagick for screenshots under Wine.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  wine wine64 fonts-wine nsis xz-utils imagemagick
 )
 
 missing=()

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVKN_BUILD_TESTS=OFF -DVKN_BUILD_BENCH=OFF
-cmake --build build --target velmokrestikinoliki
-exec build/app/velmokrestikinoliki
+# A folder of its own: build/ is the README's plain CMake build, with tests.
+cmake -S . -B build-play -G Ninja -DCMAKE_BUILD_TYPE=Release -DVKN_BUILD_TESTS=OFF \
+  -DVKN_BUILD_BENCH=OFF -DVKN_BUILD_TOOLS=OFF
+cmake --build build-play --target velmokrestikinoliki
+exec build-play/app/velmokrestikinoliki

@@ -70,12 +70,15 @@ bool runOnce(const std::vector<std::string>& command, Sample& sample) {
     close(out[0]);
     return false;
   }
+  // Read up to the line only: a program may leave the pipe to processes of
+  // its own that outlive it (Wine's services, started by the first Windows
+  // program).
   std::string text;
   long long painted = 0;
   char buffer[256];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+  for (ssize_t n; painted == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) {
     text.append(buffer, static_cast<std::size_t>(n));
-    if (painted == 0 && text.find('\n') != std::string::npos) {
+    if (text.find('\n') != std::string::npos) {
       painted = nowMicros();
     }
   }

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# The Debian package as a user meets it: built by CPack from a build tree,
-# checked (dependencies from dpkg-shlibdeps, section, files), installed on
-# this machine with apt-get, the installed program started from the
-# launcher's command on a private X server and closed from its title bar
-# (WINDOW_TEST does that), then removed again. Needs root; exits 77
-# (skipped) without it.
+# The Debian package as a user meets it, without changing this machine:
+# built by CPack from a build tree; checked (dependencies from
+# dpkg-shlibdeps, section, files); unpacked into a scratch folder, where the
+# program is started from the launcher's command on a private X server and
+# closed from its title bar (WINDOW_TEST does that), with the icons it
+# installs; and its dependencies resolved by apt-get, as a simulation.
+#
+# With VKN_TEST_INSTALL_PACKAGE=1 it also installs the package on this
+# machine with apt-get, starts the installed program the same way and
+# removes the package again. That needs root; without it that part is
+# skipped (exit 77).
 #
 # Usage: package-test.sh BUILD_DIR WINDOW_TEST PACKAGE APP_ID PROGRAM ICON_NAME
 set -euo pipefail
@@ -22,23 +27,9 @@ fail() {
   exit 1
 }
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "package test: installing a package needs root; skipped"
-  exit $skipped
-fi
-for tool in cpack dpkg-deb dpkg-shlibdeps apt-get xvfb-run; do
+for tool in cpack dpkg-deb dpkg-shlibdeps xvfb-run; do
   command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
 done
-
-# One package test at a time on this machine, whichever build tree runs it.
-exec 9>/tmp/"$package"-package-test.lock
-flock -w 600 9 || fail "another package test holds the lock"
-
-if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-  echo "package test: $package is installed here already; this test would replace and" \
-    "remove it. Remove it first (dpkg -r $package). Skipped."
-  exit $skipped
-fi
 
 work=$(mktemp -d)
 chmod 755 "$work"  # apt reads the package as its own unprivileged user
@@ -90,7 +81,47 @@ $files
 instead of:
 $wanted"
 
-# --- Install, start, close, remove -------------------------------------------------
+# --- Unpacked: the launcher's command starts the program ----------------------------
+root=$work/root
+dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
+launcher=$root/usr/share/applications/$app_id.desktop
+command=$(sed -n 's/^Exec=//p' "$launcher")
+unpacked_program=$root/usr/bin/$command
+[ -x "$unpacked_program" ] || fail "the launcher's command \"$command\" is not in usr/bin"
+echo "package test: starting the unpacked $command"
+# It links the system's Qt, which the package depends on.
+VKN_E2E_PROGRAM=$unpacked_program \
+  VKN_E2E_ICON_PATTERN="$root/usr/share/icons/hicolor/%1x%1/apps/$icon_name.png" \
+  QT_QPA_PLATFORM=xcb \
+  xvfb-run -a -n 160 -s "-screen 0 1280x1024x24" "$window_test" ||
+  fail "the unpacked program did not start and close as it should"
+
+# --- The dependencies, as apt would resolve them -------------------------------------
+if command -v apt-get >/dev/null; then
+  apt-get install --simulate --no-install-recommends "$deb" >"$work/simulate.log" 2>&1 ||
+    { cat "$work/simulate.log" >&2; fail "apt-get cannot resolve the package's dependencies"; }
+  echo "package test: apt-get resolves the dependencies (simulated)"
+fi
+
+if [ "${VKN_TEST_INSTALL_PACKAGE:-}" != 1 ]; then
+  echo "package test: the package builds, unpacks and starts (set VKN_TEST_INSTALL_PACKAGE=1" \
+    "to install it on this machine too)"
+  exit 0
+fi
+
+# --- Installed for real, as asked: install, start, close, remove ----------------------
+if [ "$(id -u)" -ne 0 ]; then
+  echo "package test: installing a package needs root; the installation is skipped"
+  exit $skipped
+fi
+# One package test at a time on this machine, whichever build tree runs it.
+exec 9>/tmp/"$package"-package-test.lock
+flock -w 600 9 || fail "another package test holds the lock"
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+  echo "package test: $package is installed here already; this test would replace and" \
+    "remove it. Remove it first (dpkg -r $package). The installation is skipped."
+  exit $skipped
+fi
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   -o DPkg::Lock::Timeout=300 "$deb" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "apt-get install failed"; }

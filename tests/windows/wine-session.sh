@@ -75,6 +75,11 @@ wineboot --init >"$session/wineboot.log" 2>&1 || { cat "$session/wineboot.log" >
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Verdana /d 'DejaVu Sans' /f \
   >>"$session/wineboot.log" 2>&1 || { cat "$session/wineboot.log" >&2; fail "wine reg failed"; }
 wineserver -w
+# The Wine server and Wine's own services stay up between programs (else
+# each start waits for them to start anew: seconds instead of a fraction of
+# one). They are started here, holding none of the command's files or pipes.
+wineserver -p
+wine cmd /c exit </dev/null >/dev/null 2>&1
 
 status=0
 "$@" || status=$?
