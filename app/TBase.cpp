@@ -28,7 +28,13 @@ TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), re
   game_ = std::make_unique<Game>(static_cast<GameHost&>(*this), *Image3_, platform_);
   Image3_->setMouseDownHandler([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y) { game_->Image3MouseDown(button, shift, x, y); });
-  resize(layout::ClientWidth, layout::ClientHeight + menuBar()->sizeHint().height());
+  // The menu bar gets the height the window's layout gives it at this width,
+  // which a style may make differ from its size hint (Windows' own style: one
+  // pixel more, which would cut the client area short by that pixel).
+  const int menuBarHeight = menuBar()->heightForWidth(layout::ClientWidth);
+  resize(
+      layout::ClientWidth,
+      layout::ClientHeight + (menuBarHeight > 0 ? menuBarHeight : menuBar()->sizeHint().height()));
   StartPlace::apply(this, QPoint(layout::WindowLeft, layout::WindowTop));
   FormCreate();
 }

@@ -6,6 +6,9 @@
 #include <ctime>
 #ifdef Q_OS_WIN
 #include <windows.h>
+// windows.h makes MessageBox a macro for MessageBoxW, which would rename the
+// game's own MessageBox in this file and leave it undefined at link time.
+#undef MessageBox
 #endif
 
 #include "InputBlocker.h"

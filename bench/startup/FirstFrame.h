@@ -2,16 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#ifdef Q_OS_WIN
-#include <windows.h>
-// After windows.h:
-#include <psapi.h>
-#endif
+
+#include "PeakMemory.h"
 
 // Ends the program right after the window's first paint, and prints at that
 // moment one line with the peak memory in kB; the runner, which started the
@@ -35,26 +31,5 @@ class FirstFrame final : public QObject {
   }
 
  private:
-  static long long peakKilobytes() {
-#ifdef Q_OS_WIN
-    PROCESS_MEMORY_COUNTERS counters{};
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) {
-      return 0;
-    }
-    return static_cast<long long>(counters.PeakWorkingSetSize / 1024);
-#else
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-      return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-      if (line.startsWith("VmHWM:")) {
-        return line.mid(6).trimmed().split(' ').first().toLongLong();
-      }
-    }
-    return 0;
-#endif
-  }
-
   bool seen_ = false;
 };

@@ -188,7 +188,15 @@ class RecordsWindowTest : public QObject {
 
     if (directory) {
       QVERIFY(QFile::remove(records_.path()));
+#ifdef Q_OS_WIN
+      // Without POSIX deletion (Windows before 10 1903, Wine) a deleted file
+      // that the table still holds open keeps its name: no folder can take it.
+      if (!QDir().mkdir(records_.path())) {
+        QSKIP("the deleted file's name stays taken while the table holds the file");
+      }
+#else
       QVERIFY(QDir().mkdir(records_.path()));
+#endif
     } else {
       layer_.reset(4);  // inspect, open, size, then the first read
     }
