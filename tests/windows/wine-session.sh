@@ -37,6 +37,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
+# Whatever Wine, Xvfb or Mesa would keep in the home folder (menu entries
+# for the shortcuts an installer makes, icons, caches) goes into the session.
+export XDG_DATA_HOME=$session/data XDG_CONFIG_HOME=$session/config XDG_CACHE_HOME=$session/cache
+
 # Xvfb picks a free display number itself and writes it to the pipe.
 mkfifo "$session/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$session/display" \
@@ -50,8 +54,9 @@ export DISPLAY=:$display
 unset XAUTHORITY
 export WINEPREFIX=$session/prefix
 export WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs them, and they would be offered for download.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: nothing here needs them, and they would be offered for
+# download. No desktop menu entries made for Windows shortcuts either.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Unix file names are UTF-8 (the records folder has a Cyrillic name).
 export LC_ALL=C.UTF-8
 # Wine hands the WINEQT_ variables to programs as QT_ ones: Qt's messages go to
