@@ -317,6 +317,10 @@ class RecordsMachineTest : public QObject {
   void hugeFileInLittleMemory() {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer reserves more address space than the limit allows");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)  // Clang's way of telling
+    QSKIP("AddressSanitizer reserves more address space than the limit allows");
+#endif
 #endif
     Sandbox box(kPlayer);
     QVERIFY(box.isValid());
