@@ -13,7 +13,9 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {
-    report(QString::fromLocal8Bit(error.what()));
+    // The game's own messages are UTF-8, as its sources are (on Windows the
+    // local 8-bit encoding is an ANSI code page instead).
+    report(QString::fromUtf8(error.what()));
   } catch (...) {
     report(QStringLiteral("unknown error"));
   }
