@@ -85,6 +85,9 @@ wineserver -w
 # one). They are started here, holding none of the command's files or pipes.
 wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
+# The desktop process too, which the first program with a window would start
+# otherwise, handing it its output: a CTest run would wait for that to close.
+wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
 
 status=0
 "$@" || status=$?
