@@ -1,5 +1,7 @@
 #include "RecordsFile.h"
 
+#include <QDir>
+
 #include "RecordsLock.h"
 #include "RecordsRewrite.h"
 #include "RecordsUpdate.h"
@@ -55,7 +57,9 @@ OpenedRecords RecordsFile::open() const {
   if (size < 0) {
     return {RecordsFileState::Unreadable, nullptr};
   }
-  auto snapshot = std::make_unique<RecordsSnapshot>(std::move(file), size, layer_);
+  // Absolute: opening it again must not depend on the working folder.
+  auto snapshot = std::make_unique<RecordsSnapshot>(std::move(file), size,
+                                                    QDir().absoluteFilePath(path_), layer_);
   if (snapshot->count() > 0 && !snapshot->record(0)) {
     return {RecordsFileState::Unreadable, nullptr};
   }

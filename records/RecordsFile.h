@@ -51,11 +51,11 @@ class RecordsFile {
   const QString& path() const { return path_; }
 
   // Books a finished round under both players' names (see RoundBooking), in
-  // one pass over the file (see rewriteRecords), under the system's lock on
-  // the file, which serialises copies of the game; a lock held by a live copy
-  // is waited for a few seconds. A missing file is created; an empty or
-  // short one holds no records. False on any failure, and for
-  // RoundResult::None, with nothing written.
+  // one pass over the file (see rewriteRecords), under the system's lock for
+  // the file (see RecordsLock), which serialises copies of the game; a lock
+  // held by a live copy is waited for a few seconds. A missing file is
+  // created; an empty or short one holds no records. False on any failure,
+  // and for RoundResult::None, with nothing written.
   bool save(RoundResult outcome, const QString& player1, const QString& player2);
 
   // Replaces the file by the one record "Игрок 1", 0, 0, 0; the same

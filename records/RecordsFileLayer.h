@@ -43,9 +43,13 @@ class RecordsFileLayer {
   // `like`, the new file gets that file's owner, group and permission bits
   // (Denied when they cannot be given; the half-made file is then removed).
   virtual FileError createNew(const QString& path, const FileHandle* like, FileHandle& out);
-  // Locks the open file for this process: Busy while another holds it. The
-  // system releases the lock when the file is closed or the process ends.
-  virtual FileError tryLock(FileHandle& file);
+  // Locks the open file against every other opening of it, in this process
+  // or another: Busy while another holds it. The system releases the lock
+  // when the process ends, however it ends. On POSIX the lock is on the open
+  // file itself and goes when it is closed; on Windows it is a named mutex
+  // for the file's path, kept in `lock` from the first try to the last, and
+  // the file may be closed under it.
+  virtual FileError tryLock(FileHandle& file, LockHandle& lock);
   // Whether `path` still names the open file (it may have been replaced).
   virtual bool sameFile(const FileHandle& file, const QString& path);
   // The size in bytes, -1 on failure.
@@ -60,6 +64,9 @@ class RecordsFileLayer {
   virtual FileError replace(const QString& from, const QString& to);
   // Removes a file; false if there was none or it could not be removed.
   virtual bool remove(const QString& path);
+  // Whether a file that is open anywhere cannot be replaced (Windows, Wine):
+  // a reader then opens it only while it reads.
+  virtual bool openFileBlocksReplace() const;
 
   // Waits between two tries of a lock another copy holds. Plain sleep here;
   // the game waits as its pause does.

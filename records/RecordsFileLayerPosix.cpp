@@ -137,7 +137,14 @@ FileError RecordsFileLayer::createNew(const QString& path, const FileHandle* lik
   return FileError::None;
 }
 
-FileError RecordsFileLayer::tryLock(FileHandle& file) {
+void LockHandle::close() {
+  // Never opened here: the lock is the open file's own.
+  mutex_ = kNone;
+  token_ = kNone;
+  held_ = false;
+}
+
+FileError RecordsFileLayer::tryLock(FileHandle& file, LockHandle& /*lock*/) {
   // flock belongs to the open file, not to the process as fcntl locks do, so
   // closing another descriptor of the same file elsewhere in the program
   // cannot drop it.
@@ -205,6 +212,10 @@ FileError RecordsFileLayer::replace(const QString& from, const QString& to) {
 
 bool RecordsFileLayer::remove(const QString& path) {
   return ::unlink(native(path).constData()) == 0;
+}
+
+bool RecordsFileLayer::openFileBlocksReplace() const {
+  return false;
 }
 
 }  // namespace vkn

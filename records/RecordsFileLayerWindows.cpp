@@ -1,12 +1,15 @@
-// The file work on Windows. Every handle shares reading, writing and deleting,
-// so that no copy of the game keeps another from replacing the file; the lock
-// is LockFileEx on one byte far past the end of the records file, since a
-// locked range cannot be read by others on Windows. Where the replace is
-// refused all the same (an open handle without delete sharing, elsewhere),
-// the update goes on in place.
+// The file work on Windows. Every handle shares reading, writing and deleting.
+// The lock that lets one copy of the game at a time update the file is a
+// named mutex for the file's path, not a lock on the file: Windows refuses to
+// replace a file that is open, so an update closes the records file, under
+// the mutex, before it puts the new one in its place. A mutex whose owner
+// ended without releasing it is handed to the next waiter at once. Where the
+// replace is refused all the same (the file open elsewhere), the update goes
+// on in place.
 
 #include <windows.h>
 
+#include <QCryptographicHash>
 #include <algorithm>
 
 #include "RecordsFileLayer.h"
@@ -16,7 +19,6 @@ namespace vkn {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr DWORD kLockOffsetHigh = 0x40000000;  // byte 2^62: never a record
 
 HANDLE handleOf(const FileHandle& file) {
   return reinterpret_cast<HANDLE>(file.native());
@@ -77,7 +79,68 @@ FileError open(const QString& path, DWORD access, DWORD disposition, FileHandle&
   return FileError::None;
 }
 
+// The path of the open file, links resolved; empty on failure.
+QString finalPath(const FileHandle& file) {
+  wchar_t buffer[MAX_PATH * 4];
+  const DWORD length =
+      GetFinalPathNameByHandleW(handleOf(file), buffer, MAX_PATH * 4, FILE_NAME_NORMALIZED);
+  if (length == 0 || length >= MAX_PATH * 4) {
+    return {};
+  }
+  return QString::fromWCharArray(buffer, static_cast<qsizetype>(length));
+}
+
+// The mutex and its token for the file's path, shared by every copy of the
+// game on the machine, or failing that in this session. The path is hashed:
+// names are short, and case does not tell two Windows paths apart.
+FileError openLock(const FileHandle& file, LockHandle& out) {
+  const QString path = finalPath(file);
+  if (path.isEmpty()) {
+    return FileError::Failed;
+  }
+  const QString name = QStringLiteral("VelmoKrestikiNoliki.records.") +
+                       QString::fromLatin1(QCryptographicHash::hash(path.toCaseFolded().toUtf8(),
+                                                                    QCryptographicHash::Sha256)
+                                               .toHex());
+  FileError error = FileError::Failed;
+  for (const QString& space : {QStringLiteral("Global\\"), QStringLiteral("Local\\")}) {
+    const HANDLE mutex =
+        CreateMutexW(nullptr, FALSE, wide(space + name + QStringLiteral(".mutex")));
+    const HANDLE token =
+        mutex ? CreateSemaphoreW(nullptr, 1, 1, wide(space + name + QStringLiteral(".token")))
+              : nullptr;
+    if (token) {
+      out = LockHandle(reinterpret_cast<std::intptr_t>(mutex),
+                       reinterpret_cast<std::intptr_t>(token));
+      return FileError::None;
+    }
+    error = lastError();
+    if (mutex) {
+      CloseHandle(mutex);
+    }
+  }
+  return error;
+}
+
 }  // namespace
+
+void LockHandle::close() {
+  const auto mutex = reinterpret_cast<HANDLE>(mutex_);
+  const auto token = reinterpret_cast<HANDLE>(token_);
+  if (held_) {
+    ReleaseSemaphore(token, 1, nullptr);
+    ReleaseMutex(mutex);
+  }
+  if (token) {
+    CloseHandle(token);
+  }
+  if (mutex) {
+    CloseHandle(mutex);
+  }
+  mutex_ = kNone;
+  token_ = kNone;
+  held_ = false;
+}
 
 void FileHandle::close() {
   if (native_ != kNone) {
@@ -113,13 +176,7 @@ QString RecordsFileLayer::resolve(const QString& path) {
   if (open(path, 0, OPEN_EXISTING, file) != FileError::None) {
     return {};
   }
-  wchar_t buffer[MAX_PATH * 4];
-  const DWORD length =
-      GetFinalPathNameByHandleW(handleOf(file), buffer, MAX_PATH * 4, FILE_NAME_NORMALIZED);
-  if (length == 0 || length >= MAX_PATH * 4) {
-    return {};
-  }
-  return QString::fromWCharArray(buffer, static_cast<qsizetype>(length));
+  return finalPath(file);
 }
 
 FileError RecordsFileLayer::openExisting(const QString& path, bool writable, FileHandle& out) {
@@ -134,13 +191,31 @@ FileError RecordsFileLayer::createNew(const QString& path, const FileHandle* lik
   return open(path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, out);
 }
 
-FileError RecordsFileLayer::tryLock(FileHandle& file) {
-  OVERLAPPED at{};
-  at.OffsetHigh = kLockOffsetHigh;
-  return LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                    &at)
-             ? FileError::None
-             : lastError();
+FileError RecordsFileLayer::tryLock(FileHandle& file, LockHandle& lock) {
+  if (!lock.isOpen()) {
+    if (const FileError opened = openLock(file, lock); opened != FileError::None) {
+      return opened;
+    }
+  }
+  const auto mutex = reinterpret_cast<HANDLE>(lock.mutex());
+  const DWORD owned = WaitForSingleObject(mutex, 0);
+  if (owned == WAIT_TIMEOUT) {
+    return FileError::Busy;
+  }
+  if (owned != WAIT_OBJECT_0 && owned != WAIT_ABANDONED) {
+    return lastError();
+  }
+  // The mutex is this thread's now. Its token is free unless another lock
+  // of this thread holds it; or, when the mutex was abandoned, unless the
+  // copy that ended holding both had it, and then it is ours with the mutex.
+  const DWORD token = WaitForSingleObject(reinterpret_cast<HANDLE>(lock.token()), 0);
+  if (token == WAIT_OBJECT_0 || (token == WAIT_TIMEOUT && owned == WAIT_ABANDONED)) {
+    lock.setHeld();
+    return FileError::None;
+  }
+  const FileError error = token == WAIT_TIMEOUT ? FileError::Busy : lastError();
+  ReleaseMutex(mutex);
+  return error;
 }
 
 bool RecordsFileLayer::sameFile(const FileHandle& file, const QString& path) {
@@ -212,6 +287,10 @@ FileError RecordsFileLayer::replace(const QString& from, const QString& to) {
 
 bool RecordsFileLayer::remove(const QString& path) {
   return DeleteFileW(wide(path)) != 0;
+}
+
+bool RecordsFileLayer::openFileBlocksReplace() const {
+  return true;
 }
 
 }  // namespace vkn

@@ -30,6 +30,7 @@ RecordsLock::RecordsLock(const QString& path, RecordsFileLayer& layer) {
 // Exists means: the path changed under us; try again.
 FileError RecordsLock::take(const QString& path, RecordsFileLayer& layer) {
   file_.close();
+  lock_ = LockHandle();
   created_ = false;
   switch (layer.inspect(path)) {
     case PathKind::Missing: {
@@ -66,12 +67,22 @@ FileError RecordsLock::take(const QString& path, RecordsFileLayer& layer) {
 FileError RecordsLock::wait(RecordsFileLayer& layer) {
   const auto step = layer.lockStep();
   for (auto waited = decltype(step){0};; waited += step) {
-    const FileError tried = layer.tryLock(file_);
+    const FileError tried = layer.tryLock(file_, lock_);
     if (tried != FileError::Busy || waited >= layer.lockTimeout()) {
       return tried;
     }
     layer.waitForLock(step);
   }
+}
+
+void RecordsLock::setFileAside() {
+  if (lock_.held()) {
+    file_.close();
+  }
+}
+
+FileError RecordsLock::reopenFile(RecordsFileLayer& layer) {
+  return file_.isOpen() ? FileError::None : layer.openExisting(realPath_, true, file_);
 }
 
 }  // namespace vkn

@@ -98,6 +98,7 @@ Outcome replaceWhole(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& lay
     }
   }
   copy.close();
+  lock.setFileAside();
   if (const FileError replaced = layer.replace(temporary, lock.realPath());
       replaced != FileError::None) {
     layer.remove(temporary);
@@ -151,7 +152,7 @@ bool rewriteRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& laye
     case Outcome::Done:
       return true;
     case Outcome::InPlace:
-      return rewriteInPlace(lock, edit, layer);
+      return lock.reopenFile(layer) == FileError::None && rewriteInPlace(lock, edit, layer);
     case Outcome::Failed:
       break;
   }

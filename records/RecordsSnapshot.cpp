@@ -4,8 +4,16 @@
 
 namespace vkn {
 
-RecordsSnapshot::RecordsSnapshot(FileHandle file, qint64 size, RecordsFileLayer& layer)
-    : file_(std::move(file)), count_(size / static_cast<qint64>(kRecordSize)), layer_(layer) {}
+RecordsSnapshot::RecordsSnapshot(FileHandle file, qint64 size, QString path,
+                                 RecordsFileLayer& layer)
+    : file_(std::move(file)),
+      path_(std::move(path)),
+      count_(size / static_cast<qint64>(kRecordSize)),
+      layer_(layer) {
+  if (count_ == 0) {
+    doneReading();
+  }
+}
 
 std::optional<TRecordEntry> RecordsSnapshot::record(qint64 index) const {
   if (index < 0 || index >= count_) {
@@ -32,20 +40,36 @@ const RecordsSnapshot::Block* RecordsSnapshot::load(qint64 index) const {
   nextBlock_ = (nextBlock_ + 1) % kBlocks;
   block.first = -1;
   const qint64 records = std::min(kBlockRecords, count_ - first);
-  qint64 done = 0;
   const qint64 wanted = records * static_cast<qint64>(kRecordSize);
   const qint64 offset = first * static_cast<qint64>(kRecordSize);
-  while (done < wanted) {
-    const qint64 got =
-        layer_.readAt(file_, offset + done, block.bytes.data() + done, wanted - done);
-    if (got <= 0) {
-      return nullptr;
-    }
-    done += got;
+  const bool done = read(offset, block.bytes.data(), wanted);
+  doneReading();
+  if (!done) {
+    return nullptr;
   }
   block.first = first;
   block.records = records;
   return &block;
+}
+
+bool RecordsSnapshot::read(qint64 offset, char* data, qint64 size) const {
+  if (!file_.isOpen() && layer_.openExisting(path_, false, file_) != FileError::None) {
+    return false;
+  }
+  for (qint64 done = 0; done < size;) {
+    const qint64 got = layer_.readAt(file_, offset + done, data + done, size - done);
+    if (got <= 0) {
+      return false;
+    }
+    done += got;
+  }
+  return true;
+}
+
+void RecordsSnapshot::doneReading() const {
+  if (layer_.openFileBlocksReplace()) {
+    file_.close();
+  }
 }
 
 }  // namespace vkn

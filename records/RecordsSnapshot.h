@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 #include <optional>
 
@@ -12,11 +13,14 @@ namespace vkn {
 // An open records file, read a record at a time as it is asked for: only the
 // records a reader looks at are ever read, through a few small blocks kept
 // in memory, so a file of any size opens at once in the same little memory.
-// The file stays open, so a reader keeps seeing the file it opened even after
-// another copy has put a new one in its place.
+// On POSIX the file stays open, so a reader keeps seeing the file it opened
+// even after another copy has put a new one in its place. Where an open file
+// cannot be replaced (Windows), the file is closed after each read and opened
+// again by `path` for the next block; the count stays as first read, and the
+// blocks already read stay readable when the file is gone.
 class RecordsSnapshot {
  public:
-  RecordsSnapshot(FileHandle file, qint64 size, RecordsFileLayer& layer);
+  RecordsSnapshot(FileHandle file, qint64 size, QString path, RecordsFileLayer& layer);
 
   // The number of whole records; an incomplete tail is not a record.
   qint64 count() const { return count_; }
@@ -33,8 +37,12 @@ class RecordsSnapshot {
   };
 
   const Block* load(qint64 index) const;
+  bool read(qint64 offset, char* data, qint64 size) const;
+  // Closes the file between reads where it must not stay open.
+  void doneReading() const;
 
-  FileHandle file_;
+  mutable FileHandle file_;
+  QString path_;
   qint64 count_ = 0;
   RecordsFileLayer& layer_;
   mutable std::array<Block, kBlocks> blocks_{};

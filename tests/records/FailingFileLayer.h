@@ -9,7 +9,9 @@
 // (0: none fails) with `failure`. Reads and writes go in 44-byte chunks so
 // that a file of a few records has many of them. A failing write first
 // writes half its bytes, as a full disk would. Waiting for a lock takes no
-// time: the waits are counted, and `onWait` may act meanwhile.
+// time: the waits are counted, and `onWait` may act meanwhile. Whole-file
+// replaces that succeed are counted too. With `blocksReplace` set,
+// readers keep files open no longer than Windows lets them, on any system.
 class FailingFileLayer final : public vkn::RecordsFileLayer {
  public:
   using FileError = vkn::FileError;
@@ -18,6 +20,8 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   int failAt = 0;
   int steps = 0;
   int waits = 0;
+  int replaced = 0;
+  bool blocksReplace = false;
   qint64 bytesRead = 0;
   FileError failure = FileError::Failed;
   std::function<void()> onWait;
@@ -27,6 +31,7 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
     failure = with;
     steps = 0;
     waits = 0;
+    replaced = 0;
     bytesRead = 0;
   }
 
@@ -42,8 +47,8 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   FileError createNew(const QString& path, const FileHandle* like, FileHandle& out) override {
     return pass() ? RecordsFileLayer::createNew(path, like, out) : failure;
   }
-  FileError tryLock(FileHandle& file) override {
-    return pass() ? RecordsFileLayer::tryLock(file) : failure;
+  FileError tryLock(FileHandle& file, vkn::LockHandle& lock) override {
+    return pass() ? RecordsFileLayer::tryLock(file, lock) : failure;
   }
   qint64 size(const FileHandle& file) override {
     return pass() ? RecordsFileLayer::size(file) : -1;
@@ -70,10 +75,19 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
     return pass() ? RecordsFileLayer::sync(file) : failure;
   }
   FileError replace(const QString& from, const QString& to) override {
-    return pass() ? RecordsFileLayer::replace(from, to) : failure;
+    if (!pass()) {
+      return failure;
+    }
+    const FileError done = RecordsFileLayer::replace(from, to);
+    replaced += done == FileError::None ? 1 : 0;
+    return done;
   }
   // Not a step: removing what a failed update left is its clean-up.
   bool remove(const QString& path) override { return RecordsFileLayer::remove(path); }
+
+  bool openFileBlocksReplace() const override {
+    return blocksReplace || RecordsFileLayer::openFileBlocksReplace();
+  }
 
   void waitForLock(std::chrono::milliseconds) override {
     ++waits;

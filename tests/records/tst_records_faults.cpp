@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "FailingFileLayer.h"
 #include "RecordFixture.h"
@@ -59,7 +61,8 @@ class RecordsFaultsTest : public QObject {
     prepare(clean.path(), before);
     QVERIFY(run(operation, clean.filePath(kName), layer_));
     const int steps = layer_.steps;
-    QVERIFY(steps >= 4);  // at least lock, open, write, commit
+    QVERIFY(steps >= 4);           // at least lock, open, write, commit
+    QCOMPARE(layer_.replaced, 1);  // whole, not in place
 
     for (int failAt = 1; failAt <= steps; ++failAt) {
       layer_.reset(failAt);
@@ -117,6 +120,47 @@ class RecordsFaultsTest : public QObject {
     QVERIFY(run(operation, dir.filePath(kName), layer_));
     QCOMPARE(layer_.waits, 1);
     layer_.onWait = nullptr;
+  }
+
+  // Held by another thread of this process, as a copy of the game would hold
+  // it, and given up there while the update waits.
+  void lockHeldByAnotherThread_data() { directoryInTheWay_data(); }
+
+  void lockHeldByAnotherThread() {
+    QFETCH(Operation, operation);
+    QTemporaryDir dir;
+    prepare(dir.path(), record("Игрок 1", 1, 0, 0));
+    std::promise<bool> locked;
+    std::promise<void> release;
+    std::thread holder([&, freed = release.get_future()] {
+      const vkn::RecordsLock other(dir.filePath(kName), vkn::RecordsFileLayer::plain());
+      locked.set_value(other.locked());
+      freed.wait_for(std::chrono::seconds(30));  // the watchdog
+    });
+    std::future<bool> held = locked.get_future();
+    const bool heldInTime = held.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    bool released = false;
+    auto giveUp = [&] {
+      if (!released) {
+        released = true;
+        release.set_value();
+        holder.join();
+      }
+    };
+
+    layer_.reset();
+    layer_.onWait = [&] {
+      if (layer_.waits == 2) {
+        giveUp();
+      }
+    };
+    const bool saved = heldInTime && held.get() && run(operation, dir.filePath(kName), layer_);
+    layer_.onWait = nullptr;
+    giveUp();
+    QVERIFY(heldInTime);
+    QVERIFY(saved);
+    QCOMPARE(layer_.waits, 2);
+    QCOMPARE(layer_.replaced, 1);
   }
 
  private:

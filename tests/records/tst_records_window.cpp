@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 #include "FailingFileLayer.h"
 #include "FakePlatform.h"
@@ -43,6 +44,23 @@ Rows rowsOf(const vkn::TForm1& form) {
   return rows;
 }
 
+// How many of this process's open files are `path`; -1 where that cannot be
+// told (only Linux lists them).
+int openCount(const QString& path) {
+#ifdef Q_OS_LINUX
+  const QString target = QFileInfo(path).canonicalFilePath();
+  const QFileInfoList links =
+      QDir(QStringLiteral("/proc/self/fd"))
+          .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  return static_cast<int>(std::count_if(links.begin(), links.end(), [&](const QFileInfo& link) {
+    return link.symLinkTarget() == target;
+  }));
+#else
+  Q_UNUSED(path);
+  return -1;
+#endif
+}
+
 }  // namespace
 
 class RecordsWindowTest : public QObject {
@@ -56,6 +74,7 @@ class RecordsWindowTest : public QObject {
     QDir().rmdir(records_.path());
     platform_.clear();
     layer_.reset();
+    layer_.blocksReplace = false;
   }
 
   void cleanupTestCase() {
@@ -121,7 +140,11 @@ class RecordsWindowTest : public QObject {
     QCOMPARE(platform_.messages, QStringList());
   }
 
+  void reloadsFollowTheFile_data() { addReaderRows(); }
+
   void reloadsFollowTheFile() {
+    QFETCH(bool, blocksReplace);
+    layer_.blocksReplace = blocksReplace;
     QVERIFY(records_.save(vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
     QVERIFY(records_.save(vkn::RoundResult::Draw, kPlayer1, QStringLiteral("Третий")));
     vkn::TForm1 form(nullptr, platform_, records_);
@@ -139,6 +162,64 @@ class RecordsWindowTest : public QObject {
     QVERIFY(QFile::remove(records_.path()));
     form.FormCreate();
     QCOMPARE(rowsOf(form), loaded);
+    QCOMPARE(platform_.messages, QStringList());
+  }
+
+  // The table, loaded and shown, keeps no round from replacing the file
+  // whole; where an open file cannot be replaced, it holds none open.
+  void saveWithTheTableLoaded_data() { addReaderRows(); }
+
+  void saveWithTheTableLoaded() {
+    QFETCH(bool, blocksReplace);
+    layer_.blocksReplace = blocksReplace;
+    QVERIFY(records_.save(vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
+    vkn::TForm1 form(nullptr, platform_, records_);
+    QCOMPARE(rowsOf(form).size(), 3);
+    if (openCount(records_.path()) >= 0) {
+      QCOMPARE(openCount(records_.path()), blocksReplace ? 0 : 1);
+    }
+
+    layer_.reset();
+    QVERIFY(records_.save(vkn::RoundResult::Draw, kPlayer1, QStringLiteral("Третий")));
+    QCOMPARE(layer_.replaced, 1);
+    QCOMPARE(rowsOf(form).size(), 3);  // as loaded until loaded again
+    form.FormCreate();
+    QCOMPARE(rowsOf(form), (Rows{kHeader,
+                                 {"1", kPlayer1, "1", "0", "1"},
+                                 {"2", kPlayer2, "0", "1", "0"},
+                                 {"3", QStringLiteral("Третий"), "0", "0", "1"}}));
+    QCOMPARE(platform_.messages, QStringList());
+  }
+
+  // A long file, read block by block as rows are shown, then deleted: the
+  // rows shown stay; those never read show what the open file still holds,
+  // or, where the file was not kept open, nothing. The count stays.
+  void longFileDeletedWhileShown_data() { addReaderRows(); }
+
+  void longFileDeletedWhileShown() {
+    QFETCH(bool, blocksReplace);
+    layer_.blocksReplace = blocksReplace;
+    QByteArray contents;
+    for (int i = 0; i < 1000; ++i) {
+      contents += record(QByteArray("N") + QByteArray::number(i), i, 0, 0);
+    }
+    QVERIFY(fixture::writeFile(records_.path(), contents));
+    vkn::TForm1 form(nullptr, platform_, records_);
+    const QAbstractItemModel* model = form.TableofRecords->model();
+    QCOMPARE(model->rowCount(), 1000);
+    for (const int row : {0, 70, 500}) {
+      QCOMPARE(model->index(row, 0).data().toString(), QStringLiteral("N%1").arg(row));
+      QCOMPARE(model->index(row, 1).data().toString(), QString::number(row));
+    }
+
+    QVERIFY(QFile::remove(records_.path()));
+    form.FormCreate();
+    QCOMPARE(model->rowCount(), 1000);
+    for (const int row : {0, 70, 500}) {
+      QCOMPARE(model->index(row, 0).data().toString(), QStringLiteral("N%1").arg(row));
+    }
+    const QString unread = layer_.openFileBlocksReplace() ? QString() : QStringLiteral("N999");
+    QCOMPARE(model->index(999, 0).data().toString(), unread);
     QCOMPARE(platform_.messages, QStringList());
   }
 
@@ -206,6 +287,14 @@ class RecordsWindowTest : public QObject {
   }
 
  private:
+  // Each test that takes this table runs as this system reads, and with
+  // files kept open no longer than Windows lets them.
+  static void addReaderRows() {
+    QTest::addColumn<bool>("blocksReplace");
+    QTest::newRow("as here") << false;
+    QTest::newRow("as on Windows") << true;
+  }
+
   const QString startFolder_ = QDir::currentPath();
   QTemporaryDir dir_;
   vkn::testing::FakePlatform platform_;
