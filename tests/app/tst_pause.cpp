@@ -54,7 +54,9 @@ class PauseTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     desktop.pause(300);
-    QVERIFY(clock.elapsed() >= 300);
+    // The pause lasts its time rather than returning at once; timers may fire
+    // up to one tick of a coarse system clock (Windows: 16 ms) early.
+    QVERIFY2(clock.elapsed() >= 300 - 16, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(base.isVisible());  // the close request waits for the pause
     QVERIFY2(counter.paints > 0, "the board was repainted during the pause");
     QTest::qWait(100);
