@@ -1,23 +1,43 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the game needs to build, run and test,
-# skipping those already there. Uses sudo when not run as root.
+# Installs the Debian 12 packages the game needs, skipping those already
+# there. Uses sudo when not run as root.
+#   scripts/install-deps.sh play      to build and play
+#   scripts/install-deps.sh test      also to run every test (the default)
+#   scripts/install-deps.sh windows   also to build and test for Windows
 set -euo pipefail
+
+what=${1:-test}
+case "$what" in
+  play | test | windows) ;;
+  *)
+    echo "usage: $0 [play|test|windows]" >&2
+    exit 2
+    ;;
+esac
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6
   fonts-dejavu-core
-  xvfb xauth xdotool x11-utils
-  libxcb1-dev
-  desktop-file-utils appstream dpkg-dev
-  # A second compiler for the sanitizer build.
-  clang
-  # The Windows build (scripts/test-windows.sh): MinGW-w64, Wine to run its
-  # tests (with its own fonts: the title bar buttons draw with them), NSIS for
-  # its installer, ImageMagick for screenshots under Wine.
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-  wine wine64 fonts-wine nsis xz-utils imagemagick
 )
+if [ "$what" != play ]; then
+  packages+=(
+    xvfb xauth xdotool x11-utils
+    libxcb1-dev
+    desktop-file-utils appstream dpkg-dev
+    # A second compiler for the sanitizer build.
+    clang
+  )
+fi
+if [ "$what" = windows ]; then
+  packages+=(
+    # MinGW-w64, Wine to run its tests (with its own fonts: the title bar
+    # buttons draw with them), NSIS for its installer, ImageMagick for
+    # screenshots under Wine.
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+    wine wine64 fonts-wine nsis xz-utils imagemagick
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -28,7 +28,7 @@ if [ ! -e "$qt" ]; then
   exit 0
 fi
 
-scripts/install-deps.sh
+scripts/install-deps.sh windows
 . scripts/build-options.sh
 jobs=$(nproc)
 

@@ -10,7 +10,7 @@
 # machine, starts it and removes it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 . scripts/build-options.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
