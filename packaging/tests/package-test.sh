@@ -27,6 +27,16 @@ fail() {
   exit 1
 }
 
+# start_and_close PROGRAM PREFIX WHICH: the window test on a private X server,
+# with the icons PROGRAM's package put under PREFIX.
+start_and_close() {
+  VKN_E2E_PROGRAM=$1 \
+    VKN_E2E_ICON_PATTERN="$2/share/icons/hicolor/%1x%1/apps/$icon_name.png" \
+    QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -n 160 -s "-screen 0 1280x1024x24" "$window_test" ||
+    fail "the $3 program did not start and close as it should"
+}
+
 for tool in cpack dpkg-deb dpkg-shlibdeps xvfb-run; do
   command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
 done
@@ -90,11 +100,7 @@ unpacked_program=$root/usr/bin/$command
 [ -x "$unpacked_program" ] || fail "the launcher's command \"$command\" is not in usr/bin"
 echo "package test: starting the unpacked $command"
 # It links the system's Qt, which the package depends on.
-VKN_E2E_PROGRAM=$unpacked_program \
-  VKN_E2E_ICON_PATTERN="$root/usr/share/icons/hicolor/%1x%1/apps/$icon_name.png" \
-  QT_QPA_PLATFORM=xcb \
-  xvfb-run -a -n 160 -s "-screen 0 1280x1024x24" "$window_test" ||
-  fail "the unpacked program did not start and close as it should"
+start_and_close "$unpacked_program" "$root/usr" unpacked
 
 # --- The dependencies, as apt would resolve them -------------------------------------
 if command -v apt-get >/dev/null; then
@@ -132,11 +138,7 @@ command=$(sed -n 's/^Exec=//p' "$launcher")
 installed_program=$(command -v "$command") || fail "the launcher's command \"$command\" is not on PATH"
 echo "package test: starting $installed_program"
 
-VKN_E2E_PROGRAM=$installed_program \
-  VKN_E2E_ICON_PATTERN="/usr/share/icons/hicolor/%1x%1/apps/$icon_name.png" \
-  QT_QPA_PLATFORM=xcb \
-  xvfb-run -a -n 160 -s "-screen 0 1280x1024x24" "$window_test" ||
-  fail "the installed program did not start and close as it should"
+start_and_close "$installed_program" /usr installed
 
 dpkg -r "$package" >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; fail "dpkg -r failed"; }
 installed=no
