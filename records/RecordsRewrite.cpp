@@ -44,6 +44,37 @@ OldFile measure(RecordsLock& lock, const RecordsEdit& edit, RecordsFileLayer& la
   return {size < 0 ? -1 : size - size % record, size};
 }
 
+// One pass over the old file's whole records through a small buffer: the
+// edit counts the round in each chunk, then `store(at, data, size, changed)`
+// puts the chunk where it goes. The first failure ends the pass.
+template <class Store>
+FileError passOverRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer,
+                          const OldFile& old, Store store) {
+  const qint64 chunk =
+      std::max<qint64>(layer.chunkSize() / qint64{kRecordSize}, 1) * qint64{kRecordSize};
+  std::vector<char> buffer(
+      static_cast<std::size_t>(std::min(chunk, std::max<qint64>(old.whole, 1))));
+  for (qint64 at = 0; at < old.whole;) {
+    const qint64 size = std::min<qint64>(static_cast<qint64>(buffer.size()), old.whole - at);
+    if (!readFully(layer, lock.file(), at, buffer.data(), size)) {
+      return FileError::Failed;
+    }
+    const bool changed = edit.edit(buffer.data(), static_cast<std::size_t>(size) / kRecordSize);
+    if (const FileError stored = store(at, buffer.data(), size, changed);
+        stored != FileError::None) {
+      return stored;
+    }
+    at += size;
+  }
+  return FileError::None;
+}
+
+// The bytes of an incomplete last record; false if they cannot be read.
+bool readTail(RecordsLock& lock, RecordsFileLayer& layer, const OldFile& old, QByteArray& tail) {
+  tail = QByteArray(old.size - old.whole, '\0');
+  return readFully(layer, lock.file(), old.whole, tail.data(), tail.size());
+}
+
 // A failure that a rewrite in place may yet get around.
 bool inPlaceHelps(FileError error) {
   return error == FileError::Denied || error == FileError::NoRoom || error == FileError::Exists;
@@ -67,27 +98,16 @@ Outcome replaceWhole(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& lay
     return error == FileError::NoRoom ? Outcome::InPlace : Outcome::Failed;
   };
 
-  const qint64 chunk =
-      std::max<qint64>(layer.chunkSize() / qint64{kRecordSize}, 1) * qint64{kRecordSize};
-  std::vector<char> buffer(
-      static_cast<std::size_t>(std::min(chunk, std::max<qint64>(old.size, 1))));
-  for (qint64 at = 0; at < old.whole;) {
-    const qint64 size = std::min<qint64>(static_cast<qint64>(buffer.size()), old.whole - at);
-    if (!readFully(layer, lock.file(), at, buffer.data(), size)) {
-      return drop(FileError::Failed);
-    }
-    edit.edit(buffer.data(), static_cast<std::size_t>(size) / kRecordSize);
-    // Runs of empty records stay holes, so a sparse file stays sparse.
-    if (!allZero(buffer.data(), size)) {
-      if (const FileError wrote = layer.writeAt(copy, at, buffer.data(), size);
-          wrote != FileError::None) {
-        return drop(wrote);
-      }
-    }
-    at += size;
+  const FileError copied =
+      passOverRecords(lock, edit, layer, old, [&](qint64 at, const char* data, qint64 size, bool) {
+        // Runs of empty records stay holes, so a sparse file stays sparse.
+        return allZero(data, size) ? FileError::None : layer.writeAt(copy, at, data, size);
+      });
+  if (copied != FileError::None) {
+    return drop(copied);
   }
-  QByteArray tail(old.size - old.whole, '\0');
-  if (!readFully(layer, lock.file(), old.whole, tail.data(), tail.size())) {
+  QByteArray tail;
+  if (!readTail(lock, layer, old, tail)) {
     return drop(FileError::Failed);
   }
   const QByteArray ending = edit.ending(tail);
@@ -114,23 +134,13 @@ bool rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& laye
     return false;
   }
   edit.restart();
-  const qint64 chunk =
-      std::max<qint64>(layer.chunkSize() / qint64{kRecordSize}, 1) * qint64{kRecordSize};
-  std::vector<char> buffer(
-      static_cast<std::size_t>(std::min(chunk, std::max<qint64>(old.whole, 1))));
-  for (qint64 at = 0; at < old.whole;) {
-    const qint64 size = std::min<qint64>(static_cast<qint64>(buffer.size()), old.whole - at);
-    if (!readFully(layer, file, at, buffer.data(), size)) {
-      return false;
-    }
-    if (edit.edit(buffer.data(), static_cast<std::size_t>(size) / kRecordSize) &&
-        layer.writeAt(file, at, buffer.data(), size) != FileError::None) {
-      return false;
-    }
-    at += size;
-  }
-  QByteArray tail(old.size - old.whole, '\0');
-  if (!readFully(layer, file, old.whole, tail.data(), tail.size())) {
+  // Only the chunks the round changed are written back.
+  const FileError edited = passOverRecords(
+      lock, edit, layer, old, [&](qint64 at, const char* data, qint64 size, bool changed) {
+        return changed ? layer.writeAt(file, at, data, size) : FileError::None;
+      });
+  QByteArray tail;
+  if (edited != FileError::None || !readTail(lock, layer, old, tail)) {
     return false;
   }
   const QByteArray ending = edit.ending(tail);
