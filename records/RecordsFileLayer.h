@@ -56,6 +56,8 @@ class RecordsFileLayer {
   virtual qint64 size(const FileHandle& file);
   // As pread: bytes read, 0 at the end, -1 on failure.
   virtual qint64 readAt(const FileHandle& file, qint64 offset, char* data, qint64 size);
+  // Reads all of it through readAt(); false if the file fails or ends first.
+  bool readFully(const FileHandle& file, qint64 offset, char* data, qint64 size);
   // Writes all of it, or fails.
   virtual FileError writeAt(FileHandle& file, qint64 offset, const char* data, qint64 size);
   virtual FileError resize(FileHandle& file, qint64 size);

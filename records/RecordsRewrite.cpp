@@ -11,20 +11,6 @@ namespace {
 
 enum class Outcome { Done, InPlace, Failed };
 
-bool readFully(RecordsFileLayer& layer, const FileHandle& file, qint64 offset, char* data,
-               qint64 size) {
-  while (size > 0) {
-    const qint64 got = layer.readAt(file, offset, data, size);
-    if (got <= 0) {
-      return false;
-    }
-    offset += got;
-    data += got;
-    size -= got;
-  }
-  return true;
-}
-
 bool allZero(const char* data, qint64 size) {
   return std::all_of(data, data + size, [](char byte) { return byte == 0; });
 }
@@ -56,7 +42,7 @@ FileError passOverRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer
       static_cast<std::size_t>(std::min(chunk, std::max<qint64>(old.whole, 1))));
   for (qint64 at = 0; at < old.whole;) {
     const qint64 size = std::min<qint64>(static_cast<qint64>(buffer.size()), old.whole - at);
-    if (!readFully(layer, lock.file(), at, buffer.data(), size)) {
+    if (!layer.readFully(lock.file(), at, buffer.data(), size)) {
       return FileError::Failed;
     }
     const bool changed = edit.edit(buffer.data(), static_cast<std::size_t>(size) / kRecordSize);
@@ -72,7 +58,7 @@ FileError passOverRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer
 // The bytes of an incomplete last record; false if they cannot be read.
 bool readTail(RecordsLock& lock, RecordsFileLayer& layer, const OldFile& old, QByteArray& tail) {
   tail = QByteArray(old.size - old.whole, '\0');
-  return readFully(layer, lock.file(), old.whole, tail.data(), tail.size());
+  return layer.readFully(lock.file(), old.whole, tail.data(), tail.size());
 }
 
 // A failure that a rewrite in place may yet get around.

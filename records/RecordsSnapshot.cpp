@@ -56,14 +56,7 @@ bool RecordsSnapshot::read(qint64 offset, char* data, qint64 size) const {
   if (!file_.isOpen() && layer_.openExisting(path_, false, file_) != FileError::None) {
     return false;
   }
-  for (qint64 done = 0; done < size;) {
-    const qint64 got = layer_.readAt(file_, offset + done, data + done, size - done);
-    if (got <= 0) {
-      return false;
-    }
-    done += got;
-  }
-  return true;
+  return layer_.readFully(file_, offset, data, size);
 }
 
 void RecordsSnapshot::doneReading() const {
