@@ -202,8 +202,15 @@ void RecordsGrid::keyPressEvent(QKeyEvent* event) {
   moveCurrent(cell, extend);
 }
 
+QColor RecordsGrid::gridLineColour() const {
+  QStyleOption option;
+  option.initFrom(this);
+  return QColor::fromRgba(
+      static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+}
+
 void RecordsGrid::paintCell(QPainter& painter, const QRect& rect, const QString& text, bool fixed,
-                            bool selected) const {
+                            bool selected, const QColor& line) const {
   const QPalette& colours = palette();
   const QRect inner = rect.adjusted(0, 0, -kGridLine, -kGridLine);
   if (fixed || selected) {
@@ -215,10 +222,6 @@ void RecordsGrid::paintCell(QPainter& painter, const QRect& rect, const QString&
   painter.drawText(inner.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    fontMetrics().elidedText(text, Qt::ElideRight, inner.width() - 2));
   // The grid line along the cell's right and bottom edges.
-  QStyleOption option;
-  option.initFrom(this);
-  const QColor line = QColor::fromRgba(
-      static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
   painter.fillRect(QRect(rect.right() - kGridLine + 1, rect.top(), kGridLine, rect.height()), line);
   painter.fillRect(QRect(rect.left(), rect.bottom() - kGridLine + 1, rect.width(), kGridLine),
                    line);
@@ -230,6 +233,7 @@ void RecordsGrid::paintEvent(QPaintEvent*) {
   const int first = firstVisibleRow();
   const int last = std::min(rowCount(), first + visibleRows() + 1);
   const int numberWidth = widths_[0];
+  const QColor line = gridLineColour();  // asked of the style once per paint
   const QRect cells(numberWidth, height, viewport()->width() - numberWidth,
                     viewport()->height() - height);
 
@@ -242,7 +246,7 @@ void RecordsGrid::paintEvent(QPaintEvent*) {
     for (int column = 1; column < kColumns; ++column) {
       const QRect rect(columnLeft(column), top, widths_[static_cast<std::size_t>(column)], height);
       paintCell(painter, rect, model_->index(row, column - 1).data().toString(), false,
-                isSelected(row, column - 1));
+                isSelected(row, column - 1), line);
     }
   }
   painter.restore();
@@ -254,14 +258,14 @@ void RecordsGrid::paintEvent(QPaintEvent*) {
         model_ ? model_->headerData(column - 1, Qt::Horizontal).toString() : QString();
     paintCell(painter,
               QRect(columnLeft(column), 0, widths_[static_cast<std::size_t>(column)], height),
-              title, true, false);
+              title, true, false, line);
   }
   painter.restore();
   for (int row = first; row < last; ++row) {
     paintCell(painter, QRect(0, height * (1 + row - first), numberWidth, height),
-              model_->headerData(row, Qt::Vertical).toString(), true, false);
+              model_->headerData(row, Qt::Vertical).toString(), true, false, line);
   }
-  paintCell(painter, QRect(0, 0, numberWidth, height), QString(), true, false);
+  paintCell(painter, QRect(0, 0, numberWidth, height), QString(), true, false, line);
 }
 
 }  // namespace vkn

@@ -56,8 +56,9 @@ class RecordsGrid final : public QAbstractScrollArea {
   QPoint cellAt(const QPoint& at) const;
   bool isSelected(int row, int column) const;
   void moveCurrent(QPoint cell, bool extend);
+  QColor gridLineColour() const;
   void paintCell(class QPainter& painter, const QRect& rect, const QString& text, bool fixed,
-                 bool selected) const;
+                 bool selected, const QColor& line) const;
 
   QPointer<QAbstractItemModel> model_;
   std::array<int, kColumns> widths_{80, 80, 80, 80, 80};
