@@ -14,6 +14,7 @@ class QFrame;
 namespace vkn {
 
 class BoardCanvas;
+struct Character;
 class MenuItem;
 class NameEdit;
 class Platform;
@@ -69,6 +70,8 @@ class TBase final : public QMainWindow, private GameHost {
   void buildControls();
   void buildMenu();
   void chooseCharacter(int level);
+  // The computer plays as `character`: its level, name and picture.
+  void playAs(const Character& character);
   void editingDone(NameEdit* box, int player);
 
   Platform& platform_;

@@ -67,9 +67,7 @@ void TBase::MenuItem222Click() {
   Player2_->setReadOnly(true);
   for (const Character& character : Characters) {
     if (characterItems_[static_cast<std::size_t>(character.level - 1)]->isChecked()) {
-      game_->state.Level = static_cast<std::uint8_t>(character.level);
-      Player2_->setText(QString::fromUtf8(character.name));
-      ShowPlayerPicture(Image2_, character.picture);
+      playAs(character);
     }
   }
   game_->state.Outcome = RoundResult::None;
@@ -93,11 +91,15 @@ void TBase::MenuItem2224Click() {
 void TBase::chooseCharacter(int level) {
   const Character& character = characterOfLevel(level);
   characterItems_[static_cast<std::size_t>(level - 1)]->setChecked(true);
+  playAs(character);
+  game_->ResetScore();
+  game_->NewGame();
+}
+
+void TBase::playAs(const Character& character) {
   game_->state.Level = static_cast<std::uint8_t>(character.level);
   Player2_->setText(QString::fromUtf8(character.name));
   ShowPlayerPicture(Image2_, character.picture);
-  game_->ResetScore();
-  game_->NewGame();
 }
 
 void TBase::MenuItem31Click() {
