@@ -31,6 +31,8 @@ fail() {
   echo "installer test: $*" >&2
   exit 1
 }
+# A step that fails without a message of its own still says which it was.
+trap 'echo "installer test: line $LINENO failed (exit code $?): $BASH_COMMAND" >&2' ERR
 
 [ -n "${VKN_WINE_SESSION:-}" ] || fail "run this in a Wine session (tests/windows/wine-session.sh)"
 for package in "$installer" "$zip"; do
@@ -40,8 +42,19 @@ for package in "$installer" "$zip"; do
     "make the packages again (cpack in the build folder)"
 done
 
-unix_path() { winepath -u "$1" 2>/dev/null; }
-windows_variable() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
+# Wine's drive C: is the link dosdevices/c: in the prefix. Mapped here, so
+# that no Wine program has to start (and could fail) for a file name.
+unix_path() {
+  local path=$1
+  [[ $path =~ ^([A-Za-z]):\\(.*)$ ]] || fail "not an absolute Windows path: $path"
+  printf '%s/dosdevices/%s:/%s' "$WINEPREFIX" "${BASH_REMATCH[1],,}" "${BASH_REMATCH[2]//\\//}"
+}
+windows_variable() {
+  local value
+  value=$(wine cmd /c echo "%$1%" </dev/null | tr -d '\r') || fail "wine cmd could not read %$1%"
+  [[ -n $value && $value != *%* ]] || fail "%$1% is not set in the Wine prefix"
+  printf '%s' "$value"
+}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
