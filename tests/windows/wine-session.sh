@@ -8,6 +8,10 @@
 # Usage: wine-session.sh COMMAND [ARG...]     exits with COMMAND's exit code
 set -euo pipefail
 
+# A Wine program started without a standard input can fail ("wine client
+# error:0"); where the caller closed it, the programs get /dev/null.
+(exec 3<&0) 2>/dev/null || exec </dev/null
+
 if [ -n "${VKN_WINE_SESSION:-}" ]; then
   exec "$@"
 fi
