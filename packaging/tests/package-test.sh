@@ -103,8 +103,14 @@ echo "package test: starting the unpacked $command"
 start_and_close "$unpacked_program" "$root/usr" unpacked
 
 # --- The dependencies, as apt would resolve them -------------------------------------
+# A simulation installs nothing, but as root apt still writes its planner's
+# log to /var/log/apt and rewrites stale package caches in /var/cache/apt:
+# the log goes to the scratch folder here and the caches stay in memory.
 if command -v apt-get >/dev/null; then
-  apt-get install --simulate --no-install-recommends "$deb" >"$work/simulate.log" 2>&1 ||
+  mkdir "$work/apt-log"
+  apt-get install --simulate --no-install-recommends -o Dir::Log="$work/apt-log" \
+    -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
+    "$deb" >"$work/simulate.log" 2>&1 ||
     { cat "$work/simulate.log" >&2; fail "apt-get cannot resolve the package's dependencies"; }
   echo "package test: apt-get resolves the dependencies (simulated)"
 fi
