@@ -42,8 +42,8 @@ for package in "$installer" "$zip"; do
     "make the packages again (cpack in the build folder)"
 done
 
-# Wine's drive C: is the link dosdevices/c: in the prefix. Mapped here, so
-# that no Wine program has to start (and could fail) for a file name.
+# Wine's drive C: is the link dosdevices/c: in the prefix; file names are
+# mapped from there, without starting a Wine program for each.
 unix_path() {
   local path=$1
   [[ $path =~ ^([A-Za-z]):\\(.*)$ ]] || fail "not an absolute Windows path: $path"
@@ -51,7 +51,7 @@ unix_path() {
 }
 windows_variable() {
   local value
-  value=$(wine cmd /c echo "%$1%" </dev/null | tr -d '\r') || fail "wine cmd could not read %$1%"
+  value=$(wine cmd /c echo "%$1%" | tr -d '\r') || fail "wine cmd could not read %$1%"
   [[ -n $value && $value != *%* ]] || fail "%$1% is not set in the Wine prefix"
   printf '%s' "$value"
 }
