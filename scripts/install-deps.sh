@@ -23,6 +23,8 @@ packages=(
 if [ "$what" != play ]; then
   packages+=(
     xvfb xauth xdotool x11-utils
+    # A real window manager for the window tests.
+    openbox
     libxcb1-dev
     desktop-file-utils appstream dpkg-dev
     # A second compiler for the sanitizer build.
