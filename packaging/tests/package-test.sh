@@ -37,6 +37,13 @@ start_and_close() {
     fail "the $3 program did not start and close as it should"
 }
 
+# launcher_program DESKTOP_FILE: the program the launcher's command ends by
+# running (it first moves to the user's data folder; validate-install.sh
+# checks that part).
+launcher_program() {
+  sed -n 's/^Exec=.*exec \([^ "]*\)"$/\1/p' "$1"
+}
+
 for tool in cpack dpkg-deb dpkg-shlibdeps xvfb-run; do
   command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
 done
@@ -95,7 +102,7 @@ $wanted"
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 launcher=$root/usr/share/applications/$app_id.desktop
-command=$(sed -n 's/^Exec=//p' "$launcher")
+command=$(launcher_program "$launcher")
 unpacked_program=$root/usr/bin/$command
 [ -x "$unpacked_program" ] || fail "the launcher's command \"$command\" is not in usr/bin"
 echo "package test: starting the unpacked $command"
@@ -140,7 +147,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
 installed=yes
 launcher=/usr/share/applications/$app_id.desktop
 [ -f "$launcher" ] || fail "the launcher is not installed"
-command=$(sed -n 's/^Exec=//p' "$launcher")
+command=$(launcher_program "$launcher")
 installed_program=$(command -v "$command") || fail "the launcher's command \"$command\" is not on PATH"
 echo "package test: starting $installed_program"
 

@@ -21,6 +21,50 @@ for tool in desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/install-deps.sh"
 done
 
+# launcher_command DESKTOP_FILE: the launcher's Exec line as its words, one a
+# line, unquoted as the desktop entry rules say: the value's backslash
+# escapes first, then double-quoted words with \" \` \$ and \\ inside, read
+# as the shell reads a double-quoted word.
+launcher_command() {
+  local value
+  value=$(sed -n 's/^Exec=//p' "$1")
+  value=${value//\\\\/\\}
+  eval "set -- $value"
+  printf '%s\n' "$@"
+}
+
+# check_launcher_folder DESKTOP_FILE: the launcher's command, run with a
+# stand-in program of the same name that reports the folder it was started
+# in, starts it in $XDG_DATA_HOME/PROGRAM, by default
+# ~/.local/share/PROGRAM, and makes that folder when it is missing.
+check_launcher_folder() {
+  local words home stub data got
+  mapfile -t words < <(launcher_command "$1")
+  [ ${#words[@]} -gt 0 ] || fail "the launcher has no command"
+  home=$root/home
+  stub=$root/stub
+  mkdir -p "$home" "$stub"
+  printf '#!/bin/sh\npwd -P >"%s/started-in"\n' "$root" >"$stub/$program"
+  chmod +x "$stub/$program"
+  for data in "" "$root/data home" relative/data; do
+    rm -rf "$home/.local" "$root/data home" "$root/started-in"
+    if [ -z "$data" ]; then
+      (cd / && env -u XDG_DATA_HOME HOME="$home" PATH="$stub:$PATH" "${words[@]}") ||
+        fail "the launcher's command failed"
+    else
+      (cd / && HOME="$home" XDG_DATA_HOME="$data" PATH="$stub:$PATH" "${words[@]}") ||
+        fail "the launcher's command failed"
+    fi
+    local wanted=$home/.local/share/$program
+    # A relative XDG_DATA_HOME is not a folder the desktop rules accept.
+    [ -n "$data" ] && [ "${data#/}" != "$data" ] && wanted=$data/$program
+    [ -f "$root/started-in" ] || fail "the launcher did not start $program (XDG_DATA_HOME=$data)"
+    got=$(cat "$root/started-in")
+    [ "$got" = "$(cd "$wanted" && pwd -P)" ] ||
+      fail "the launcher started $program in $got, not in $wanted (XDG_DATA_HOME=$data)"
+  done
+}
+
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 cmake --install "$build_dir" --prefix "$root/usr" >"$root/install.log" 2>&1 ||
@@ -43,8 +87,9 @@ for size in 16 32 48 64 128 256; do
     fail "the ${size}x${size} icon is ${width}x${height}"
 done
 
-# The launcher starts the installed program and shows the installed icon.
-grep -qx "Exec=$program" "$desktop" || fail "the launcher does not run $program"
+# The launcher starts the installed program, in the user's data folder, and
+# shows the installed icon.
+check_launcher_folder "$desktop"
 grep -qx "Icon=$icon_name" "$desktop" || fail "the launcher does not show the icon $icon_name"
 grep -qx "Categories=Game;BoardGame;" "$desktop" || fail "the launcher is not in Game;BoardGame;"
 
