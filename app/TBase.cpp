@@ -35,16 +35,20 @@ TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), re
   resize(
       layout::ClientWidth,
       layout::ClientHeight + (menuBarHeight > 0 ? menuBarHeight : menuBar()->sizeHint().height()));
-  StartPlace::apply(this, QPoint(layout::WindowLeft, layout::WindowTop));
+  StartPlace::apply(this, QPoint(layout::WindowLeft, layout::WindowTop), clientScroller_);
   FormCreate();
 }
 
 TBase::~TBase() = default;
 
 void TBase::buildControls() {
-  client_ = new QWidget(this);
+  client_ = new QWidget;
   client_->setObjectName(QStringLiteral("client"));
-  setCentralWidget(client_);
+  // On a screen too small for the window the client area scrolls, its
+  // controls keeping their places and sizes.
+  clientScroller_ =
+      scrollingClient(client_, QSize(layout::ClientWidth, layout::ClientHeight), this);
+  setCentralWidget(clientScroller_);
 
   Panel1_ = layout::makePanel(client_);
   Label1_ = layout::makeLabel(client_, QStringLiteral("Label1"), layout::Label1Bounds,

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QFrame;
+class QScrollArea;
 
 namespace vkn {
 
@@ -77,6 +78,7 @@ class TBase final : public QMainWindow, private GameHost {
   Platform& platform_;
   RecordsFile& records_;
 
+  QScrollArea* clientScroller_ = nullptr;
   QWidget* client_ = nullptr;
   QFrame* Panel1_ = nullptr;
   QLabel* Label1_ = nullptr;

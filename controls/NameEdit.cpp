@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include "KeyHistory.h"
 #include "OneLineValidator.h"
 
 namespace vkn {
@@ -19,11 +20,15 @@ bool isEnter(const QKeyEvent* event) {
 
 NameEdit::NameEdit(QWidget* parent) : QLineEdit(parent) {
   setValidator(new OneLineValidator(this));
+  (void)KeyHistory::instance();  // watching the keys from now on
 }
 
 void NameEdit::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
-  if (isEnter(event) && !event->isAutoRepeat()) {
+  // Only a real press counts: not a repeat of a held Enter, flagged or not,
+  // nor a press while the key is still down from a press elsewhere (the
+  // Enter that closed a message box).
+  if (isEnter(event) && !KeyHistory::instance().isRepeat(*event)) {
     enterPressed_ = true;
   }
 }

@@ -8,10 +8,12 @@ namespace vkn {
 // editing, on exactly these occasions:
 //
 // 1. Enter or Return is released in the box, whether or not the text changed.
-//    Only a release whose press the box received counts, and never an
-//    auto-repeat: the release of the Enter that closed a message box lands in
-//    the box without its press, and a held Enter raises the event once, when
-//    it is let go.
+//    Only a release whose real press the box received counts. A press is
+//    judged by the key's own history (KeyHistory), not by Qt's repeat flag
+//    alone: a press that follows the key's release within the repeat
+//    interval is a repeat, and so is a press while the key is still down
+//    from a press elsewhere. So the Enter that closed a message box, held or
+//    not, does nothing in the box, and a held Enter raises the event once.
 // 2. The keyboard focus leaves the box for another control of the same window
 //    while that window is active. Losing the activation (another window, or a
 //    modal message box, comes to the front) and opening a popup menu or the

@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "KeyHistory.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
@@ -18,6 +20,9 @@ MessageBox::MessageBox(QWidget* parent, const QString& title, const QString& tex
     : QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent) {
   setTextFormat(Qt::PlainText);
   setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByMouse);
+  // A key held down since before the box came up (the Enter that finished a
+  // name, or closed the previous message) does not close it.
+  KeyHistory::instance().ignoreRepeatsIn(this);
 }
 
 bool MessageBox::event(QEvent* event) {

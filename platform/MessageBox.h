@@ -10,7 +10,8 @@ namespace vkn {
 // hold a word wider than the box can grow (a long name without spaces): such
 // a word goes on over as many lines as it needs instead of being cut at the
 // box's edge. Text that fits is laid out as any message box lays it out, and
-// the text itself is left as given: plain, whole, and read out whole.
+// the text itself is left as given: plain, whole, and read out whole. The
+// repeats of a held key do not reach it (KeyHistory).
 class MessageBox final : public QMessageBox {
   Q_OBJECT
  public:

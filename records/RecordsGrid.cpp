@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QToolTip>
 #include <algorithm>
 #include <numeric>
 
@@ -42,6 +43,10 @@ int RecordsGrid::columnWidth(int column) const {
 void RecordsGrid::setColumnWidth(int column, int width) {
   if (column >= 0 && column < kColumns) {
     widths_[static_cast<std::size_t>(column)] = std::max(width, kGridLine);
+    if (column == 0) {
+      numberColumnLeast_ = widths_[0];
+      fitNumberColumn();
+    }
     updateScrollBars();
     viewport()->update();
   }
@@ -77,9 +82,73 @@ int RecordsGrid::columnLeft(int column) const {
 
 void RecordsGrid::modelReset() {
   anchor_ = current_ = QPoint(-1, -1);
+  fitNumberColumn();
   verticalScrollBar()->setValue(0);
   updateScrollBars();
   viewport()->update();
+}
+
+void RecordsGrid::fitNumberColumn() {
+  // Rows are numbered from 1, so the last row's number is the widest one
+  // present. A cell's text starts 2 pixels in and ends before its grid line.
+  const QString largest = model_ ? model_->headerData(rowCount() - 1, Qt::Vertical).toString()
+                                 : QString();
+  const int needed = fontMetrics().horizontalAdvance(largest) + 2 + kGridLine + 2;
+  widths_[0] = std::max(numberColumnLeast_, needed);
+}
+
+void RecordsGrid::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    fitNumberColumn();
+    updateScrollBars();
+    viewport()->update();
+  }
+}
+
+bool RecordsGrid::fits(const QString& text, const QRect& rect) const {
+  return fontMetrics().horizontalAdvance(text) <= rect.width() - kGridLine - 2;
+}
+
+QString RecordsGrid::textAt(const QPoint& at, QRect* rect) const {
+  const int height = rowHeight();
+  const int line = at.y() / height;  // 0: the header row
+  const int row = firstVisibleRow() + line - 1;
+  if (at.x() < 0 || at.y() < 0 || (line > 0 && row >= rowCount()) || model_ == nullptr) {
+    return {};
+  }
+  const int top = line * height;
+  if (at.x() < widths_[0]) {
+    *rect = QRect(0, top, widths_[0], height);
+    return line == 0 ? QString() : model_->headerData(row, Qt::Vertical).toString();
+  }
+  for (int column = 1; column < kColumns; ++column) {
+    const int left = columnLeft(column);
+    const int width = widths_[static_cast<std::size_t>(column)];
+    if (at.x() >= left && at.x() < left + width) {
+      *rect = QRect(left, top, width, height);
+      return line == 0 ? model_->headerData(column - 1, Qt::Horizontal).toString()
+                       : model_->index(row, column - 1).data().toString();
+    }
+  }
+  return {};
+}
+
+bool RecordsGrid::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    // A cut cell shows its whole text on hovering; a whole one shows none.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QRect rect;
+    const QString text = textAt(help->pos(), &rect);
+    if (!text.isEmpty() && !fits(text, rect)) {
+      QToolTip::showText(help->globalPos(), text, viewport(), rect);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
 void RecordsGrid::updateScrollBars() {

@@ -15,7 +15,9 @@ namespace vkn {
 // scrolls at once. Scrolling is by whole rows down and by pixels across;
 // both scroll bars always show. A click selects a cell, dragging or a
 // Shift-click a range; the arrow, page and Home/End keys move through it,
-// and the copy key copies the current cell's text.
+// and the copy key copies the current cell's text. The number column is
+// never narrower than the largest row number needs, and a cell too narrow
+// for its text shows it whole in its tooltip.
 class RecordsGrid final : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -25,6 +27,8 @@ class RecordsGrid final : public QAbstractScrollArea {
   QAbstractItemModel* model() const { return model_; }
 
   // Column 0 is the number column; 1 to 4 show the model's columns 0 to 3.
+  // The width set for column 0 is its least: it widens to show the largest
+  // row number present whole.
   int columnWidth(int column) const;
   void setColumnWidth(int column, int width);
   int rowHeight() const;
@@ -38,6 +42,8 @@ class RecordsGrid final : public QAbstractScrollArea {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -49,6 +55,12 @@ class RecordsGrid final : public QAbstractScrollArea {
   static constexpr int kGridLine = 2;
 
   void modelReset();
+  void fitNumberColumn();
+  // The text of the cell under a point of the viewport, header and number
+  // column included, and the cell's rectangle; a null text off the cells.
+  QString textAt(const QPoint& at, QRect* rect) const;
+  // Whether text shows whole in a cell of the given rectangle.
+  bool fits(const QString& text, const QRect& rect) const;
   void updateScrollBars();
   int rowCount() const;
   int contentWidth() const;
@@ -62,6 +74,7 @@ class RecordsGrid final : public QAbstractScrollArea {
 
   QPointer<QAbstractItemModel> model_;
   std::array<int, kColumns> widths_{80, 80, 80, 80, 80};
+  int numberColumnLeast_ = 80;  // the width set for column 0
   QPoint anchor_{-1, -1};  // x: model column, y: row
   QPoint current_{-1, -1};
 };

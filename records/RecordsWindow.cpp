@@ -1,5 +1,8 @@
 #include "RecordsWindow.h"
 
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 #include "Platform.h"
 #include "RecordsGrid.h"
 #include "RecordsTableModel.h"
@@ -23,9 +26,18 @@ TForm1::TForm1(QWidget* parent, Platform& platform, const RecordsFile& records)
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Таблица рекордов"));
   setFixedSize(380, 400);
-  StartPlace::apply(this, QPoint(457, 172));
 
-  TableofRecords = new RecordsGrid(this);
+  // On a screen too small for the window the client area scrolls, the grid
+  // keeping its place and size.
+  auto* client = new QWidget;
+  client->setObjectName(QStringLiteral("client"));
+  QScrollArea* scroller = scrollingClient(client, QSize(380, 400), this);
+  auto* fill = new QVBoxLayout(this);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(scroller);
+  StartPlace::apply(this, QPoint(457, 172), scroller);
+
+  TableofRecords = new RecordsGrid(client);
   TableofRecords->setObjectName(QStringLiteral("TableofRecords"));
   TableofRecords->setGeometry(0, 0, 380, 400);
   TableofRecords->setModel(model_);

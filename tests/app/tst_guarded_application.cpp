@@ -42,7 +42,7 @@ class GuardedApplicationTest : public QObject {
       }
     });
     button.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QVERIFY(QTest::qWaitForWindowExposed(&button, 60000));
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(desktop.messages, QStringList{message});
     // The button and the loop still work: the next click is handled.

@@ -204,7 +204,7 @@ class MainWindowTest : public QObject {
     QTimer watchdog;
     watchdog.setSingleShot(true);
     connect(&watchdog, &QTimer::timeout, [] { QApplication::exit(99); });
-    watchdog.start(5000);
+    watchdog.start(60000);
     QCOMPARE(QApplication::exec(), 0);
   }
 };

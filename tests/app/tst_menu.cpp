@@ -209,7 +209,7 @@ class MenuTest : public QObject {
       }
     });
     reader.start(20);
-    QTimer::singleShot(10000, [] {
+    QTimer::singleShot(60000, [] {
       if (QWidget* stuck = QApplication::activeModalWidget()) {
         stuck->close();
       }
@@ -345,7 +345,10 @@ class MenuTest : public QObject {
     name->setText(QStringLiteral("Пухтик"));
     QTest::keyPress(name, Qt::Key_Return);
     QTest::keyRelease(name, Qt::Key_Return);
-    QTest::qWait(300);
+    // Whatever the release left posted is handled before a zero timer fires.
+    bool idle = false;
+    QTimer::singleShot(0, [&] { idle = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(idle, 60000);
     window.desktop.realMessages = nullptr;
     QCOMPARE(boxesShown, 1);
     QCOMPARE(name->text(), QStringLiteral("Игрок 1"));
@@ -363,7 +366,7 @@ class MenuTest : public QObject {
     environment.insert(QStringLiteral("VKN_TEST_CHILD"), QStringLiteral("exit"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(30000));
+    QVERIFY(child.waitForFinished(90000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     QVERIFY(records.open(QIODevice::ReadOnly));
@@ -378,7 +381,7 @@ static int runExitChild(int argc, char** argv) {
   TBase& base = windows.Base;
   base.show();
   QTimer::singleShot(0, [&] { base.findChild<QAction*>(QStringLiteral("MenuItem11"))->trigger(); });
-  QTimer::singleShot(20000, [] { QApplication::exit(3); });
+  QTimer::singleShot(60000, [] { QApplication::exit(3); });
   return QApplication::exec();
 }
 

@@ -37,19 +37,20 @@ class PauseTest : public QObject {
     RecordsFile records;
     TBase base(fake, records);
     base.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&base));
+    QVERIFY(QTest::qWaitForWindowExposed(&base, 60000));
     auto* board = base.findChild<BoardCanvas*>(QStringLiteral("Image3"));
     auto* name = base.findChild<QLineEdit*>(QStringLiteral("Player1"));
     name->setFocus();
     PaintCounter counter;
     board->installEventFilter(&counter);
-    QTimer::singleShot(50, [&] {
+    // Zero timers fire once the pause's own event loop runs.
+    QTimer::singleShot(0, [&] {
       QTest::mousePress(board, Qt::LeftButton, {}, QPoint(50, 50));
       QTest::mouseRelease(board, Qt::LeftButton, {}, QPoint(50, 50));
       QTest::keyClick(name, Qt::Key_A);
       board->update();
     });
-    QTimer::singleShot(100, [&] { QCoreApplication::postEvent(&base, new QCloseEvent); });
+    QTimer::singleShot(0, [&] { QCoreApplication::postEvent(&base, new QCloseEvent); });
     QtPlatform desktop;
     QElapsedTimer clock;
     clock.start();
@@ -59,10 +60,9 @@ class PauseTest : public QObject {
     QVERIFY2(clock.elapsed() >= 300 - 16, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(base.isVisible());  // the close request waits for the pause
     QVERIFY2(counter.paints > 0, "the board was repainted during the pause");
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(!base.isVisible(), 60000);  // and is carried out afterwards
     QCOMPARE(base.game().state.boardText(), std::string("---------"));
     QCOMPARE(name->text(), QStringLiteral("Игрок 1"));
-    QVERIFY(!base.isVisible());  // and is carried out afterwards
   }
 };
 

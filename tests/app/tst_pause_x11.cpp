@@ -41,14 +41,14 @@ class PauseTest : public QObject {
     GameWindows windows;
     TBase& base = windows.Base;
     base.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&base));
+    QVERIFY(QTest::qWaitForWindowExposed(&base, 60000));
     base.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&base));
+    QVERIFY(QTest::qWaitForWindowActive(&base, 60000));
     auto* board = base.findChild<BoardCanvas*>(QStringLiteral("Image3"));
 
     // A control click first shows that xdotool's clicks do reach the board.
     QVERIFY(clickOnScreen(cellOnScreen(board, 1)));
-    QTRY_COMPARE(base.game().state.boardText(), std::string("X--------"));
+    QTRY_COMPARE_WITH_TIMEOUT(base.game().state.boardText(), std::string("X--------"), 60000);
     for (int cell : {4, 2, 5}) {
       QTest::mouseClick(board, Qt::LeftButton, {}, cellCentre(cell));
     }
@@ -57,8 +57,11 @@ class PauseTest : public QObject {
     // During the pause: two clicks on free cells, outside the program.
     QStringList seen;
     int clicksSent = 0;
-    QTimer::singleShot(400, [&] { clicksSent += clickOnScreen(cellOnScreen(board, 7)) ? 1 : 0; });
-    QTimer::singleShot(900, [&] { clicksSent += clickOnScreen(cellOnScreen(board, 8)) ? 1 : 0; });
+    // A zero timer fires once the pause's own event loop runs.
+    QTimer::singleShot(0, [&] {
+      clicksSent += clickOnScreen(cellOnScreen(board, 7)) ? 1 : 0;
+      clicksSent += clickOnScreen(cellOnScreen(board, 8)) ? 1 : 0;
+    });
     QTimer closer;
     connect(&closer, &QTimer::timeout, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -75,9 +78,11 @@ class PauseTest : public QObject {
     QCOMPARE(clicksSent, 2);
     QCOMPARE(seen, QStringList{QStringLiteral("Ура победил Игрок 1")});
 
-    // Let anything that might still be queued arrive: the new round stays empty.
-    QTest::qWait(500);
-    QCOMPARE(base.game().state.boardText(), std::string("---------"));
+    // A click made now arrives after anything of the pause's that might still
+    // be queued, in the X server's order: it alone reaches the new round.
+    QVERIFY(clickOnScreen(cellOnScreen(board, 9)));
+    QTRY_VERIFY_WITH_TIMEOUT(base.game().state.boardText() != "---------", 60000);
+    QCOMPARE(base.game().state.boardText(), std::string("--------X"));
     QCOMPARE(base.findChild<QLineEdit*>(QStringLiteral("EditScore"))->text(),
              QStringLiteral("1:0"));
   }

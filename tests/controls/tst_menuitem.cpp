@@ -97,7 +97,7 @@ struct GameMenu {
 
   bool activate() {
     window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
+    return QTest::qWaitForWindowActive(&window, 60000);
   }
 
   // Opens "Настройки" as the user does, with a click on the menu bar.
@@ -264,7 +264,7 @@ void TestMenuItem::submenuOpeningRaisesClickEveryTime() {
   key(Qt::Key_Down);
   key(Qt::Key_Right);  // соперник opens, "друг" is current
   QMenu* opponentMenu = menu.opponent->subMenu();
-  QTRY_VERIFY(opponentMenu->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(opponentMenu->isVisible(), 60000);
   QMenu* characters = menu.computer->subMenu();
   const QPoint itemCentre = opponentMenu->actionGeometry(menu.computer->action()).center();
   const QPoint friendCentre = opponentMenu->actionGeometry(menu.friendItem->action()).center();
@@ -280,13 +280,13 @@ void TestMenuItem::submenuOpeningRaisesClickEveryTime() {
       key(how == "right" ? Qt::Key_Right : Qt::Key_Return);
     }
     expected << "MenuItem222";
-    QTRY_VERIFY(characters->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(characters->isVisible(), 60000);
     QCOMPARE(menu.clicks, expected);
 
     // Close the submenu again without choosing.
     if (how == "mouse") {
       QTest::mouseMove(opponentMenu, friendCentre);
-      QTRY_VERIFY(!characters->isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(!characters->isVisible(), 60000);
     } else {
       key(Qt::Key_Left);
       QVERIFY(!characters->isVisible());

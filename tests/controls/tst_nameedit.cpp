@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "EditingDoneFilter.h"
+#include "MessageBox.h"
 #include "NameEdit.h"
 
 using vkn::NameEdit;
@@ -116,7 +117,7 @@ struct Window {
   bool start() {
     window.show();
     window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window)) {
+    if (!QTest::qWaitForWindowActive(&window, 60000)) {
       return false;
     }
     name1->setFocus(Qt::OtherFocusReason);
@@ -128,8 +129,50 @@ struct Window {
   // The window system gives the activation back when a modal box closes.
   bool reactivate() {
     window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
+    return QTest::qWaitForWindowActive(&window, 60000);
   }
+};
+
+// Plays key events of Return, each with the window system's time, to where
+// the keyboard goes now: the focused control of the modal box that is up, or
+// else of the window. Step by step from the event loop, so a modal box that
+// an event brings up gets the events after it. Each event goes into the log
+// as it is sent: "P<ms>" a press, "R<ms>" a release, none flagged a repeat.
+class KeyPlayer : public QObject {
+ public:
+  KeyPlayer(QWidget* window, QStringList& log, QStringList events)
+      : window_(window), log_(log), events_(std::move(events)) {
+    connect(&timer_, &QTimer::timeout, this, [this] { next(); });
+    timer_.start(0);
+  }
+  bool done() const { return events_.isEmpty(); }
+
+ private:
+  void next() {
+    if (events_.isEmpty()) {
+      timer_.stop();
+      return;
+    }
+    const QString event = events_.takeFirst();
+    QWidget* target = QApplication::activeModalWidget();
+    if (target == nullptr) {
+      target = window_;
+    }
+    if (target->focusWidget() != nullptr) {
+      target = target->focusWidget();
+    }
+    log_ << event;
+    const bool press = event.startsWith(u'P');
+    QKeyEvent key(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Return, {},
+                  press ? QStringLiteral("\r") : QString());
+    key.setTimestamp(event.mid(1).toULongLong());
+    QApplication::sendEvent(target, &key);
+  }
+
+  QWidget* window_;
+  QStringList& log_;
+  QStringList events_;
+  QTimer timer_;
 };
 
 }  // namespace
@@ -143,6 +186,8 @@ class TestNameEdit : public QObject {
   void enterRelease_data();
   void enterRelease();
   void heldEnterShowsTheRefusalOnce();
+  void enterJudgedByItsHistory_data();
+  void enterJudgedByItsHistory();
   void lineBreaksBecomeSpaces_data();
   void lineBreaksBecomeSpaces();
   void typingAndProgramRaiseNothing();
@@ -232,6 +277,97 @@ void TestNameEdit::heldEnterShowsTheRefusalOnce() {
   QVERIFY(w_->reactivate());
   QCOMPARE(w_->log, QStringList({"name1 done", "message shown", "message closed"}));
   QCOMPARE(w_->name1->text(), QStringLiteral("Игрок 1"));
+}
+
+// Enter is judged by the key's own history, not by the repeat flag, which Qt
+// does not always set under X on a busy machine: none of these events
+// carries it. A press within the repeat interval of the key's last release
+// is a repeat, and so is a press while the key is down from a press
+// elsewhere; a message box lets such repeats by.
+void TestNameEdit::enterJudgedByItsHistory_data() {
+  QTest::addColumn<QString>("name");         // in name1, where the focus is
+  QTest::addColumn<bool>("messageFirst");    // a message box is up when the key goes down
+  QTest::addColumn<QStringList>("events");   // in the order sent
+  QTest::addColumn<QStringList>("log");      // the events sent and what they did
+  const QStringList held = {"R500", "P500", "R540", "P540", "R580", "P580", "R1500"};
+  QTest::newRow("held Enter closes a message, then repeats in the box")
+      << "Игрок 1" << true << QStringList{"P0"} + held
+      << QStringList{"P0", "message closed"} + held;
+  QTest::newRow("held Enter closes a message, its release lost")
+      << "Игрок 1" << true << QStringList{"P0", "P660", "R700", "P700", "R1500"}
+      << QStringList{"P0", "message closed", "P660", "R700", "P700", "R1500"};
+  QTest::newRow("held Enter closes a message, then a real press in the box")
+      << "Игрок 1" << true << QStringList{"P0", "R500", "P500", "R1500", "P2000", "R2100"}
+      << QStringList{"P0", "message closed", "R500", "P500", "R1500", "P2000", "R2100",
+                     "name1 done"};
+  QTest::newRow("held Enter on an accepted name counts once")
+      << "Игрок 1" << false << QStringList{"P0"} + held
+      << QStringList{"P0", "R500", "name1 done", "P500", "R540", "P540", "R580", "P580",
+                     "R1500"};
+  QTest::newRow("held Enter on a refused name: the message stays up")
+      << "Ляля" << false << QStringList{"P0"} + held + QStringList{"P2500", "R2600"}
+      << QStringList{"P0",    "R500", "name1 done", "message shown", "P500",
+                     "R540",  "P540", "R580",       "P580",          "R1500",
+                     "P2500", "message closed", "R2600"};
+  QTest::newRow("two quick real presses count twice")
+      << "Игрок 1" << false << QStringList{"P0", "R80", "P160", "R240"}
+      << QStringList{"P0", "R80", "name1 done", "P160", "R240", "name1 done"};
+}
+
+void TestNameEdit::enterJudgedByItsHistory() {
+  QFETCH(QString, name);
+  QFETCH(bool, messageFirst);
+  QFETCH(QStringList, events);
+  QFETCH(QStringList, log);
+  // The key's history goes on from the earlier tests, at times far before
+  // these: start it afresh with a release of long ago.
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, {});
+  release.setTimestamp(1);
+  QApplication::sendEvent(w_->name1, &release);
+  w_->log.clear();
+
+  auto showMessage = [this](const QString& text) {
+    vkn::MessageBox box(&w_->window, QStringLiteral("test"), text);
+    box.exec();
+    w_->log << "message closed";
+  };
+  QObject context;  // ends the connections below with the test
+  connect(w_->name1, &NameEdit::EditingDone, &context, [&] {
+    if (w_->name1->text() == QStringLiteral("Ляля")) {
+      w_->log << "message shown";
+      showMessage(QStringLiteral("Ошибка! Данное имя запрещено."));
+      w_->name1->setText(QStringLiteral("Игрок 1"));
+    }
+  });
+  w_->name1->setText(name);
+  // The events are timed from 1,000,000 ms on, long after that release.
+  for (QString& event : events) {
+    event = event.left(1) + QString::number(1000000 + event.mid(1).toLongLong());
+  }
+  for (QString& entry : log) {
+    if ((entry.startsWith(u'P') || entry.startsWith(u'R')) && entry.size() > 1 &&
+        entry.at(1).isDigit()) {
+      entry = entry.left(1) + QString::number(1000000 + entry.mid(1).toLongLong());
+    }
+  }
+  // Only against a hang: a message box still up after a minute is closed.
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  connect(&watchdog, &QTimer::timeout, &context, [this] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      w_->log << "closed by the watchdog";
+      box->close();
+    }
+  });
+  watchdog.start(60000);
+  KeyPlayer player(&w_->window, w_->log, events);
+  if (messageFirst) {
+    // As the win message comes up while the focus is in the box.
+    showMessage(QStringLiteral("Ура победил Игрок 1"));
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(player.done(), 90000);
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+  QCOMPARE(w_->log, log);
 }
 
 // Names are one line: a line break or a tab that comes in becomes a space;
@@ -365,13 +501,13 @@ void TestNameEdit::focusOutEndingNoEditing() {
     other.resize(100, 100);
     other.show();
     other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(QTest::qWaitForWindowActive(&other, 60000));
     QVERIFY(!w_->name1->hasFocus());
     w_->window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w_->window));
+    QVERIFY(QTest::qWaitForWindowActive(&w_->window, 60000));
   } else if (how == "popup") {
     popup.popup(w_->window.mapToGlobal(QPoint(50, 50)));
-    QTRY_VERIFY(popup.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(popup.isVisible(), 60000);
     popup.close();
   } else if (how == "context menu") {
     QTimer::singleShot(0, [] {

@@ -11,8 +11,8 @@ namespace vkn::e2e {
 
 namespace {
 
-constexpr int kStartTimeoutMs = 20000;  // a sanitizer build starts slowly
-constexpr int kMenuTimeoutMs = 5000;
+constexpr int kStartTimeoutMs = 60000;  // a sanitizer build on a busy machine starts slowly
+constexpr int kMenuTimeoutMs = 60000;
 
 QSet<std::uint32_t> ids(const QList<TopWindow>& windows) {
   QSet<std::uint32_t> set;

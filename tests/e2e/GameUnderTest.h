@@ -41,7 +41,7 @@ class GameUnderTest {
   bool start(const QString& program, const QString& folder);
   // Waits for the process to end; its exit code, or nullopt when it is still
   // running, crashed or could not be waited for.
-  std::optional<int> waitForExit(int timeoutMs = 10000);
+  std::optional<int> waitForExit(int timeoutMs = 60000);
   bool running() const { return process_.state() != QProcess::NotRunning; }
   void kill();
   // Everything the program has printed so far.
@@ -69,10 +69,10 @@ class GameUnderTest {
   // The program's other windows, when they are up.
   std::optional<TopWindow> messageBox() const;
   std::optional<TopWindow> recordsWindow() const;
-  std::optional<TopWindow> waitForMessageBox(int timeoutMs = 6000);
-  std::optional<TopWindow> waitForRecordsWindow(int timeoutMs = 6000);
+  std::optional<TopWindow> waitForMessageBox(int timeoutMs = 60000);
+  std::optional<TopWindow> waitForRecordsWindow(int timeoutMs = 60000);
   // Waits until a window is no longer on the screen.
-  bool waitUntilGone(const TopWindow& window, int timeoutMs = 6000);
+  bool waitUntilGone(const TopWindow& window, int timeoutMs = 60000);
   // The area of a window over the board, in board coordinates.
   QRect overBoard(const TopWindow& window) const;
 

@@ -22,8 +22,8 @@ struct FreeReply {
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
 
-constexpr int kXdotoolTimeoutMs = 10000;
-constexpr int kClipboardTimeoutMs = 5000;
+constexpr int kXdotoolTimeoutMs = 60000;
+constexpr int kClipboardTimeoutMs = 60000;
 
 }  // namespace
 

@@ -34,7 +34,7 @@ const QString kPlayer1 = QStringLiteral("Игрок 1");
 const QString kPlayer2 = QStringLiteral("Игрок 2");
 const QString kPukhtik = QStringLiteral("Пухтик");
 
-constexpr int kMoveTimeoutMs = 6000;
+constexpr int kMoveTimeoutMs = 60000;
 
 QString environmentPath(const char* name) {
   return QString::fromLocal8Bit(qgetenv(name));

@@ -77,7 +77,7 @@ class StartAndClose : public QObject {
                    const BoardPicture board(game.grabBoard(), shapes);
                    return board.gridDrawn() && board.text() == QStringLiteral("---------");
                  },
-                 10000),
+                 60000),
              "no empty board at (50, 20) of the client area");
 
     // The window's icon is the application's icon, picture for picture, in

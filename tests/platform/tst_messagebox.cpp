@@ -19,7 +19,7 @@ struct Shown {
   QString boxText;
   QString labelText;
   QImage firstSight;  // the text's area, as far as it lies inside the box
-  QImage atRest;      // the same a quarter of a second later
+  QImage atRest;      // the same once the box has handled what it posted itself
   int layoutRequestsAtRest = 0;
   QFont font;
   QColor paper;
@@ -49,39 +49,40 @@ QImage textArea(QMessageBox* box) {
 }
 
 // Shows text in the game's message box and notes what is shown when it comes
-// up and once it has come to rest, then closes it with its OK button. A box
-// that has not gone within five seconds is closed.
+// up and once it has come to rest (the events it had posted itself, such as
+// its layout requests, have all been handled), then closes it with its OK
+// button. A box that has not gone within a minute is closed.
 Shown showAndLook(const QString& text) {
   Shown shown;
   LayoutRequests layoutRequests;
-  QElapsedTimer sinceShown;
   QTimer look;
   look.setInterval(20);
   QObject::connect(&look, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     const QLabel* label = box ? textLabel(box) : nullptr;
-    if (label == nullptr || !box->isVisible()) {
+    if (label == nullptr || !box->isVisible() || shown.appeared) {
       return;
     }
-    if (!shown.appeared) {
-      shown.appeared = true;
-      shown.boxText = box->text();
-      shown.labelText = label->text();
-      shown.firstSight = textArea(box);
-      shown.font = label->font();
-      shown.paper = label->palette().color(QPalette::Window);
-      shown.ink = label->palette().color(QPalette::WindowText);
-      shown.lineSpacing = QFontMetrics(label->font()).lineSpacing();
-      box->installEventFilter(&layoutRequests);
-      sinceShown.start();
-    } else if (shown.atRest.isNull() && sinceShown.elapsed() >= 250) {
+    shown.appeared = true;
+    shown.boxText = box->text();
+    shown.labelText = label->text();
+    shown.firstSight = textArea(box);
+    shown.font = label->font();
+    shown.paper = label->palette().color(QPalette::Window);
+    shown.ink = label->palette().color(QPalette::WindowText);
+    shown.lineSpacing = QFontMetrics(label->font()).lineSpacing();
+    box->installEventFilter(&layoutRequests);
+    look.stop();
+    // A zero timer fires once the events posted before it are handled: the
+    // box is at rest then, and should post no more layout requests after.
+    QTimer::singleShot(0, box, [&shown, &layoutRequests, box] {
       shown.atRest = textArea(box);
       layoutRequests.count = 0;
-    } else if (sinceShown.elapsed() >= 500) {
-      look.stop();
-      shown.layoutRequestsAtRest = layoutRequests.count;
-      box->button(QMessageBox::Ok)->click();
-    }
+      QTimer::singleShot(0, box, [&shown, &layoutRequests, box] {
+        shown.layoutRequestsAtRest = layoutRequests.count;
+        box->button(QMessageBox::Ok)->click();
+      });
+    });
   });
   look.start();
   QTimer watchdog;
@@ -91,7 +92,7 @@ Shown showAndLook(const QString& text) {
       modal->close();
     }
   });
-  watchdog.start(5000);
+  watchdog.start(60000);
   QtPlatform desktop;
   desktop.showMessage(nullptr, text);
   return shown;

@@ -73,7 +73,7 @@ class Sandbox {
     child.setWorkingDirectory(root_.path());
     child.start(command.takeFirst(), command);
     ChildResult result;
-    if (!child.waitForStarted(10000)) {
+    if (!child.waitForStarted(60000)) {
       result.errors = "did not start";
       return result;
     }

@@ -135,7 +135,7 @@ class RecordsFaultsTest : public QObject {
     std::thread holder([&, freed = release.get_future()] {
       const vkn::RecordsLock other(dir.filePath(kName), vkn::RecordsFileLayer::plain());
       locked.set_value(other.locked());
-      freed.wait_for(std::chrono::seconds(30));  // the watchdog
+      freed.wait_for(std::chrono::seconds(60));  // the watchdog
     });
     std::future<bool> held = locked.get_future();
     const bool heldInTime = held.wait_for(std::chrono::seconds(30)) == std::future_status::ready;

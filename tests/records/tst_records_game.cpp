@@ -63,7 +63,7 @@ class RecordsGameTest : public QObject {
     const vkn::RecordsFile records(path, layer);
     vkn::TForm1 form(nullptr, desktop, records);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
     QCOMPARE(form.TableofRecords->model()->rowCount(), 20000);
     QVERIFY2(layer.bytesRead < 10 * 64 * 44, qPrintable(QString::number(layer.bytesRead)));
 

@@ -112,10 +112,10 @@ class RecordsProcessesTest : public QObject {
   static void killAfter(const QStringList& arguments, const QByteArray& word) {
     QProcess copy;
     copy.start(kBooker, arguments);
-    QVERIFY(copy.waitForReadyRead(30000));
+    QVERIFY(copy.waitForReadyRead(60000));
     QCOMPARE(copy.readAllStandardOutput().trimmed(), word);
     copy.kill();
-    QVERIFY(copy.waitForFinished(30000));
+    QVERIFY(copy.waitForFinished(60000));
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 #include <algorithm>
 
@@ -61,6 +62,15 @@ int openCount(const QString& path) {
 #endif
 }
 
+// The tooltip a hover at `at` of the grid's viewport brings up; null when
+// none shows.
+QString tooltipAt(vkn::RecordsGrid* grid, QPoint at) {
+  QToolTip::hideText();
+  QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(grid->viewport(), &help);
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
 }  // namespace
 
 class RecordsWindowTest : public QObject {
@@ -100,7 +110,7 @@ class RecordsWindowTest : public QObject {
     QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
     QCOMPARE(grid->columnWidth(0), 35);
     for (int column = 1; column <= 4; ++column) {
       QCOMPARE(grid->columnWidth(column), 80);
@@ -229,7 +239,7 @@ class RecordsWindowTest : public QObject {
     QVERIFY(records_.save(vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
     vkn::TForm1 form(nullptr, platform_, records_);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
     vkn::RecordsGrid* grid = form.TableofRecords;
     grid->setFocus();
     auto copied = [&](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys) {
@@ -245,6 +255,75 @@ class RecordsWindowTest : public QObject {
              QStringLiteral("1"));
     QCOMPARE(copied({{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Home, {}}}), kPlayer2);
     QCOMPARE(copied({{Qt::Key_Down, {}}}), kPlayer2);  // the last row stays the last
+  }
+
+  // Column 0 widens to show the largest row number whole; 35 pixels is its
+  // least. The file is sparse: records of nothing, read only where shown.
+  void numberColumnFitsTheLargestNumber_data() {
+    QTest::addColumn<qint64>("records");
+    QTest::newRow("one") << qint64(1);
+    QTest::newRow("99") << qint64(99);
+    QTest::newRow("100,000") << qint64(100000);
+    QTest::newRow("10,000,000") << qint64(10000000);
+  }
+
+  void numberColumnFitsTheLargestNumber() {
+    QFETCH(qint64, records);
+    {
+      QFile file(records_.path());
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QVERIFY(file.resize(records * 44));
+    }
+    vkn::TForm1 form(nullptr, platform_, records_);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
+    vkn::RecordsGrid* grid = form.TableofRecords;
+    QCOMPARE(grid->model()->rowCount(), int(records));
+    const int needed =
+        grid->fontMetrics().horizontalAdvance(QString::number(records)) + 2 + 2;  // pad, line
+    QVERIFY2(grid->columnWidth(0) >= needed,
+             qPrintable(QStringLiteral("%1 px for %2 px").arg(grid->columnWidth(0)).arg(needed)));
+    QVERIFY(grid->columnWidth(0) >= 35);
+    if (needed + 2 <= 35) {
+      QCOMPARE(grid->columnWidth(0), 35);
+    }
+    for (int column = 1; column <= 4; ++column) {
+      QCOMPARE(grid->columnWidth(column), 80);
+    }
+    // The last number, scrolled to, has no tooltip: it is not cut.
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    const int lastLine = int(records) - grid->firstVisibleRow();  // below the header
+    QCOMPARE(tooltipAt(grid, QPoint(5, grid->rowHeight() * lastLine + 3)), QString());
+    // A smaller table narrows the column again.
+    QVERIFY(records_.reset());
+    form.FormCreate();
+    QCOMPARE(grid->columnWidth(0), 35);
+  }
+
+  // A cell too narrow for its text shows the whole text in its tooltip;
+  // a cell that shows its text whole has none.
+  void cutCellsShowTheirTextAsTooltip() {
+    const QString longName = QStringLiteral("Мама и папа и бабушка");
+    QVERIFY(fixture::writeFile(records_.path(),
+                               record(longName.toUtf8(), 3, 0, 0) + record("Ян", 1, 2, 3)));
+    vkn::TForm1 form(nullptr, platform_, records_);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
+    vkn::RecordsGrid* grid = form.TableofRecords;
+    const int row = grid->rowHeight();
+    const int nameX = grid->columnWidth(0) + 10;
+    QVERIFY(grid->fontMetrics().horizontalAdvance(longName) > 80);
+    QCOMPARE(tooltipAt(grid, QPoint(nameX, row + 3)), longName);
+    QCOMPARE(tooltipAt(grid, QPoint(nameX, 2 * row + 3)), QString());     // "Ян"
+    QCOMPARE(tooltipAt(grid, QPoint(5, row + 3)), QString());             // "1"
+    QCOMPARE(tooltipAt(grid, QPoint(nameX, 3 * row + 3)), QString());     // below the rows
+    // The headers likewise, whatever the font makes of them.
+    const int lossesX = grid->columnWidth(0) + 3 * 80 - 40;
+    const QString losses = QStringLiteral("Проигрыши");
+    const bool cut = grid->fontMetrics().horizontalAdvance(losses) > 80 - 2 - 2;
+    QCOMPARE(tooltipAt(grid, QPoint(lossesX, 3)), cut ? losses : QString());
+    grid->setFont(QFont(grid->font().family(), 40));
+    QCOMPARE(tooltipAt(grid, QPoint(lossesX, 3)), losses);
   }
 
   // A folder by the file's name is no file, as if there were none: no

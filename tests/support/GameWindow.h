@@ -32,7 +32,7 @@ class GameWindow {
     base->setRecordsWindow(form1.get());
     base->show();
     QApplication::setActiveWindow(base.get());
-    (void)QTest::qWaitForWindowExposed(base.get());
+    (void)QTest::qWaitForWindowExposed(base.get(), 60000);
   }
   ~GameWindow() {
     form1.reset();

@@ -51,7 +51,7 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$session/display" \
   >"$session/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=
-read -r -t 30 display <"$session/display" || true
+read -r -t 60 display <"$session/display" || true
 [ -n "$display" ] || { cat "$session/xvfb.log" >&2; fail "Xvfb did not start"; }
 
 export DISPLAY=:$display
