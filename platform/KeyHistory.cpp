@@ -64,10 +64,15 @@ void KeyHistory::ignoreRepeatsIn(QWidget* window) {
 bool KeyHistory::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
-      const auto* press = static_cast<const QKeyEvent*>(event);
-      // A press that a widget ignored comes again for each of its parents.
-      const auto* receiver = qobject_cast<QWidget*>(currentReceiver_.data());
+      // A press comes to the native window first, then to the focused
+      // widget, then, while ignored, to each of its parents: it is judged
+      // once, at the widget.
       const auto* parent = qobject_cast<QWidget*>(watched);
+      if (parent == nullptr) {
+        return false;
+      }
+      const auto* press = static_cast<const QKeyEvent*>(event);
+      const auto* receiver = qobject_cast<QWidget*>(currentReceiver_.data());
       const bool passedOn = press == current_ && receiver != nullptr && parent != nullptr &&
                             parent != receiver && parent->isAncestorOf(receiver);
       if (!passedOn) {
@@ -78,7 +83,7 @@ bool KeyHistory::eventFilter(QObject* watched, QEvent* event) {
         key.down = true;
         key.pressedAt = press->timestamp();
       }
-      if (currentIsRepeat_ && parent != nullptr && ignoring_.contains(parent->window())) {
+      if (currentIsRepeat_ && ignoring_.contains(parent->window())) {
         return true;
       }
       return false;

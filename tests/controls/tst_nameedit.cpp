@@ -142,18 +142,19 @@ class KeyPlayer : public QObject {
  public:
   KeyPlayer(QWidget* window, QStringList& log, QStringList events)
       : window_(window), log_(log), events_(std::move(events)) {
-    connect(&timer_, &QTimer::timeout, this, [this] { next(); });
-    timer_.start(0);
+    QTimer::singleShot(0, this, &KeyPlayer::next);
   }
   bool done() const { return events_.isEmpty(); }
 
  private:
   void next() {
     if (events_.isEmpty()) {
-      timer_.stop();
       return;
     }
     const QString event = events_.takeFirst();
+    // A fresh timer for the next event: it fires in the modal box's event
+    // loop too, should this event bring one up.
+    QTimer::singleShot(0, this, &KeyPlayer::next);
     QWidget* target = QApplication::activeModalWidget();
     if (target == nullptr) {
       target = window_;
@@ -172,7 +173,6 @@ class KeyPlayer : public QObject {
   QWidget* window_;
   QStringList& log_;
   QStringList events_;
-  QTimer timer_;
 };
 
 }  // namespace
@@ -367,7 +367,7 @@ void TestNameEdit::enterJudgedByItsHistory() {
   }
   QTRY_VERIFY_WITH_TIMEOUT(player.done(), 90000);
   QVERIFY(QApplication::activeModalWidget() == nullptr);
-  QCOMPARE(w_->log, log);
+  QCOMPARE(w_->log.join(u' '), log.join(u' '));
 }
 
 // Names are one line: a line break or a tab that comes in becomes a space;

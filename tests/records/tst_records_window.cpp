@@ -63,12 +63,11 @@ int openCount(const QString& path) {
 }
 
 // The tooltip a hover at `at` of the grid's viewport brings up; null when
-// none shows.
+// none shows (the grid leaves the event to others then).
 QString tooltipAt(vkn::RecordsGrid* grid, QPoint at) {
-  QToolTip::hideText();
   QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
   QApplication::sendEvent(grid->viewport(), &help);
-  return QToolTip::isVisible() ? QToolTip::text() : QString();
+  return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 }  // namespace
@@ -303,7 +302,7 @@ class RecordsWindowTest : public QObject {
   // A cell too narrow for its text shows the whole text in its tooltip;
   // a cell that shows its text whole has none.
   void cutCellsShowTheirTextAsTooltip() {
-    const QString longName = QStringLiteral("Мама и папа и бабушка");
+    const QString longName = QStringLiteral("Мама и папа и Ян");  // 28 bytes: kept whole
     QVERIFY(fixture::writeFile(records_.path(),
                                record(longName.toUtf8(), 3, 0, 0) + record("Ян", 1, 2, 3)));
     vkn::TForm1 form(nullptr, platform_, records_);
