@@ -1,5 +1,6 @@
 #include "StartPlace.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -8,6 +9,8 @@
 #include <QStyle>
 #include <QWidget>
 #include <QWindow>
+#include <cstdint>
+#include <cstring>
 
 #include "ScreenFit.h"
 
@@ -18,9 +21,48 @@ StartPlace::StartPlace(QWidget* window, QPoint place, QAbstractScrollArea* clien
   window->installEventFilter(this);
 }
 
+StartPlace::~StartPlace() {
+  if (watchingNative_) {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+  }
+}
+
 void StartPlace::apply(QWidget* window, QPoint place, QAbstractScrollArea* client) {
   window->move(place);
   new StartPlace(window, place, client);
+}
+
+QMargins StartPlace::frameMargins() const {
+  const QRect frame = window_->frameGeometry();
+  const QRect inside = window_->geometry();
+  return {inside.left() - frame.left(), inside.top() - frame.top(),
+          frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+}
+
+void StartPlace::fitToNewFrame() {
+  if (frameMargins() != margins_) {
+    fit();
+  }
+  if (!margins_.isNull()) {
+    // Framed: from now on the window's place is the user's.
+    deleteLater();
+  }
+}
+
+bool StartPlace::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  // An X property of the window changed: among them the frame's extents,
+  // which Qt reads again when next asked, once it has handled this event.
+  constexpr std::uint8_t kPropertyNotify = 28;
+  if (eventType != "xcb_generic_event_t") {
+    return false;
+  }
+  const auto* bytes = static_cast<const unsigned char*>(message);
+  std::uint32_t window = 0;
+  std::memcpy(&window, bytes + 4, sizeof window);
+  if ((bytes[0] & 0x7f) == kPropertyNotify && window == nativeId_) {
+    QMetaObject::invokeMethod(this, &StartPlace::fitToNewFrame, Qt::QueuedConnection);
+  }
+  return false;
 }
 
 void StartPlace::fit() {
@@ -31,11 +73,16 @@ void StartPlace::fit() {
   if (screen == nullptr) {
     return;
   }
-  const QRect area = screen->availableGeometry();
-  const QRect frame = window_->frameGeometry();
-  const QRect inside = window_->geometry();
-  const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(),
-                         frame.right() - inside.right(), frame.bottom() - inside.bottom());
+  QRect area = screen->availableGeometry();
+  const qreal scale = window_->devicePixelRatioF();
+  if (scale != qreal(int(scale))) {
+    // At a fractional scale the area's edges and the frame's size are
+    // rounded to whole logical pixels, up to a pixel each way: keep clear of
+    // the right and bottom edges by that much.
+    area.adjust(0, 0, -2, -2);
+  }
+  const QMargins margins = frameMargins();
+  margins_ = margins;
   QSize size = size_;
   if (client_ != nullptr) {
     const QSize room = area.size().shrunkBy(margins);
@@ -72,18 +119,26 @@ bool StartPlace::eventFilter(QObject* watched, QEvent* event) {
     window_->removeEventFilter(this);
     size_ = window_->size();
     fit();
-    if (QWindow* native = window_->windowHandle()) {
-      native->installEventFilter(this);
-    } else {
+    QWindow* native = window_->windowHandle();
+    if (native == nullptr) {
       deleteLater();
+      return false;
     }
+    native->installEventFilter(this);
+    nativeId_ = static_cast<quintptr>(native->winId());
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    watchingNative_ = true;
   } else if (watched == window_->windowHandle() && event->type() == QEvent::Expose &&
              window_->windowHandle()->isExposed()) {
-    // On the screen: a window manager has framed the window by now and told
-    // the frame (_NET_FRAME_EXTENTS under X), so place it by the real frame.
+    // On the screen: a window manager has mostly framed the window by now
+    // and told the frame, so place it by the real frame. Without a window
+    // manager there is no frame; the window stays as placed, and so it does
+    // should a frame come later than this.
     watched->removeEventFilter(this);
     fit();
-    deleteLater();
+    if (!margins_.isNull()) {
+      deleteLater();
+    }
   }
   return false;
 }

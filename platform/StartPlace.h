@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -18,23 +20,34 @@ namespace vkn {
 // room for the scroll bar it then needs; one that fits keeps its size.
 //
 // The window is placed as it is about to be shown, by the frame the platform
-// knows then, and placed again once it is on the screen: a window manager
-// tells the frame's size only once it has framed the window.
-class StartPlace final : public QObject {
+// knows then, and placed again once it is on the screen and again once the
+// window manager has told the frame's size, which under X it does only once
+// it has framed the window (_NET_FRAME_EXTENTS, sometimes only after the
+// window is first shown).
+class StartPlace final : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
  public:
   static void apply(QWidget* window, QPoint place, QAbstractScrollArea* client = nullptr);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   StartPlace(QWidget* window, QPoint place, QAbstractScrollArea* client);
+  ~StartPlace() override;
+  QMargins frameMargins() const;
   void fit();
+  // Places the window again if its frame has changed since it was placed;
+  // done for good once the frame is known.
+  void fitToNewFrame();
 
   QWidget* window_;
   QPoint place_;
   QAbstractScrollArea* client_;
   QSize size_;  // the window's own size, taken as it is first shown
+  QMargins margins_;  // the frame by which the window was placed last
+  quintptr nativeId_ = 0;
+  bool watchingNative_ = false;
 };
 
 // A window's client area of fixed size in a scroll area, for the window to

@@ -4,16 +4,26 @@
 // the X server itself: where the window manager put the frame
 // (_NET_FRAME_EXTENTS) and the client window.
 //
-// Environment: VKN_WINDOW_MANAGER=openbox to run under openbox; the screen's
+// Environment: VKN_WINDOW_MANAGER=openbox to run under openbox, which the
+// test starts first and ends at the end; the screen's
 // size comes from the X server, the scale from QT_SCALE_FACTOR.
-#include <QProcess>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include "GameWindow.h"
@@ -46,6 +56,28 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
 
   bool connected() const { return connection_ != nullptr; }
+
+  // Waits until a window manager manages the screen, told by the root
+  // window's properties as they change; false when `running` says the
+  // window manager has ended, or after a minute.
+  bool waitUntilManaged(const std::function<bool()>& running) {
+    const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection_);
+    QElapsedTimer clock;
+    clock.start();
+    while (!managed()) {
+      if (!running() || clock.elapsed() > 60000) {
+        return false;
+      }
+      pollfd change{xcb_get_file_descriptor(connection_), POLLIN, 0};
+      (void)poll(&change, 1, 1000);  // the window manager's ending is noticed within a second
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        free(event);
+      }
+    }
+    return true;
+  }
   QSize screen() const { return screen_; }
 
   // Whether a window manager runs that follows the desktop's conventions.
@@ -109,7 +141,6 @@ class ScreensTest : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase();
-  void cleanupTestCase();
   void mainWindow();
   void recordsWindow();
 
@@ -123,44 +154,15 @@ class ScreensTest : public QObject {
   void checkPlace(QWidget* window, QPoint place, QSize client);
 
   XServer x_;
-  QProcess windowManager_;
-  QTemporaryDir home_;
   bool underWindowManager_ = false;
   qreal scale_ = 1;
 };
 
 void ScreensTest::initTestCase() {
   QVERIFY2(x_.connected(), "no X display: run this under xvfb-run");
-  QVERIFY(home_.isValid());
   scale_ = QGuiApplication::primaryScreen()->devicePixelRatio();
   underWindowManager_ = qgetenv("VKN_WINDOW_MANAGER") == "openbox";
-  if (!underWindowManager_) {
-    QVERIFY2(!x_.managed(), "a window manager runs on this X server already");
-    return;
-  }
-  // openbox keeps nothing of ours: its settings and caches go to a scratch
-  // home.
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-    environment.insert(QString::fromLatin1(variable), home_.path());
-  }
-  windowManager_.setProcessEnvironment(environment);
-  windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-  QVERIFY2(windowManager_.waitForStarted(60000), "openbox does not start: is it installed?");
-  QTRY_VERIFY2_WITH_TIMEOUT(x_.managed() || windowManager_.state() == QProcess::NotRunning,
-                            "openbox", 60000);
-  QVERIFY2(x_.managed(), "openbox ended without managing the screen");
-}
-
-void ScreensTest::cleanupTestCase() {
-  if (windowManager_.state() != QProcess::NotRunning) {
-    windowManager_.terminate();
-    if (!windowManager_.waitForFinished(60000)) {
-      windowManager_.kill();
-      windowManager_.waitForFinished(60000);
-    }
-  }
+  QCOMPARE(x_.managed(), underWindowManager_);
 }
 
 bool ScreensTest::settled(QWidget* window) {
@@ -171,12 +173,14 @@ bool ScreensTest::settled(QWidget* window) {
   // frame: the frame is there once the game has done so and the server
   // shows it where the game asked.
   const quint32 id = quint32(window->winId());
-  return QTest::qWaitFor(
+  QRect frame;
+  QRect asked;
+  const bool placed = QTest::qWaitFor(
       [&] {
-        const QRect frame = x_.frameOf(id);
+        frame = x_.frameOf(id);
         const QRect logical = window->frameGeometry();
-        const QRect asked(QPointF(logical.topLeft() * scale_).toPoint(),
-                          QSizeF(logical.size() * scale_).toSize());
+        asked = QRect(QPointF(logical.topLeft() * scale_).toPoint(),
+                      QSizeF(logical.size() * scale_).toSize());
         const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
         return !frame.isEmpty() &&
                (!underWindowManager_ || frame.height() > window->height() * scale_ + 2) &&
@@ -184,6 +188,12 @@ bool ScreensTest::settled(QWidget* window) {
                near(frame.right(), asked.right()) && near(frame.bottom(), asked.bottom());
       },
       60000);
+  if (!placed) {
+    qWarning("the frame is at %d,%d %dx%d; the program put it at %d,%d %dx%d", frame.x(),
+             frame.y(), frame.width(), frame.height(), asked.x(), asked.y(), asked.width(),
+             asked.height());
+  }
+  return placed;
 }
 
 void ScreensTest::checkPlace(QWidget* window, QPoint place, QSize client) {
@@ -218,7 +228,11 @@ void ScreensTest::checkPlace(QWidget* window, QPoint place, QSize client) {
     QCOMPARE(scroller->viewport()->size(), client);
     const QPoint wanted(std::min(int(place.x() * scale_), screen.width() - frame.width()),
                         std::min(int(place.y() * scale_), screen.height() - frame.height()));
-    QVERIFY2((frame.topLeft() - wanted).manhattanLength() <= 2,
+    // At a fractional scale the program works in rounded logical pixels and
+    // keeps clear of the screen's edges by a few physical ones.
+    const int slack = scale_ == qreal(int(scale_)) ? 2 : 2 + int(std::ceil(3 * scale_));
+    QVERIFY2(std::abs(frame.left() - wanted.x()) <= slack &&
+                 std::abs(frame.top() - wanted.y()) <= slack,
              qPrintable(seen + QStringLiteral(", wanted at %1,%2").arg(wanted.x()).arg(wanted.y())));
   } else {
     // The window as large as the screen allows in the direction it does not
@@ -264,5 +278,76 @@ void ScreensTest::recordsWindow() {
   window.form1->hide();
 }
 
-QTEST_MAIN(ScreensTest)
+// openbox, started before the program connects to the X server, as on a
+// desktop: Qt learns at connection what the window manager supports.
+class WindowManager {
+ public:
+  ~WindowManager() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool start(QString* why) {
+    // openbox keeps nothing of ours: its settings and caches go to a
+    // scratch home.
+    if (!home_.isValid()) {
+      *why = QStringLiteral("no scratch folder");
+      return false;
+    }
+    const QByteArray home = home_.path().toLocal8Bit();
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+      environment_.push_back(QByteArray(variable) + '=' + home);
+    }
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const QByteArray text(*entry);
+      const QByteArray name = text.left(text.indexOf('='));
+      if (name != "HOME" && !name.startsWith("XDG_")) {
+        environment_.push_back(text);
+      }
+    }
+    std::vector<char*> envp;
+    for (QByteArray& entry : environment_) {
+      envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    char program[] = "openbox";
+    char option[] = "--sm-disable";
+    char* argv[] = {program, option, nullptr};
+    if (posix_spawnp(&pid_, program, nullptr, nullptr, argv, envp.data()) != 0) {
+      pid_ = 0;
+      *why = QStringLiteral("openbox does not start: is it installed?");
+      return false;
+    }
+    XServer x;
+    if (!x.connected()) {
+      *why = QStringLiteral("no X display: run this under xvfb-run");
+      return false;
+    }
+    const bool managed = x.waitUntilManaged([this] { return waitpid(pid_, nullptr, WNOHANG) == 0; });
+    if (!managed) {
+      *why = QStringLiteral("openbox did not come to manage the screen");
+    }
+    return managed;
+  }
+
+ private:
+  QTemporaryDir home_;
+  std::vector<QByteArray> environment_;
+  pid_t pid_ = 0;
+};
+
+int main(int argc, char** argv) {
+  WindowManager manager;
+  QString why;
+  if (qgetenv("VKN_WINDOW_MANAGER") == "openbox" && !manager.start(&why)) {
+    fprintf(stderr, "%s\n", qPrintable(why));
+    return 1;
+  }
+  QApplication application(argc, argv);
+  application.setAttribute(Qt::AA_Use96Dpi, true);
+  ScreensTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_screens_x11.moc"

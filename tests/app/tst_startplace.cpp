@@ -13,12 +13,25 @@
 using namespace vkn;
 using namespace vkn::testing;
 
+namespace {
+
+// The part of a screen's available area the game fills: all of it, but at a
+// fractional scale 2 logical pixels clear of the right and bottom edges,
+// which rounding to whole logical pixels could otherwise cross.
+QRect usable(const QScreen* screen) {
+  const QRect area = screen->availableGeometry();
+  const qreal scale = screen->devicePixelRatio();
+  return scale == qreal(int(scale)) ? area : area.adjusted(0, 0, -2, -2);
+}
+
+}  // namespace
+
 class StartPlaceTest : public QObject {
   Q_OBJECT
  private slots:
   void windowOpensOnTheScreen() {
     GameWindow window;
-    const QRect area = window.base->screen()->availableGeometry();
+    const QRect area = usable(window.base->screen());
     // The frame's top-left on each screen tried, in the screen's logical pixels.
     const QHash<QSize, QPoint> places = {
         {QSize(1280, 1024), QPoint(452, 72)},  // fits: where it belongs
@@ -54,7 +67,7 @@ class StartPlaceTest : public QObject {
     GameWindow window;
     window.form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form1.get(), 60000));
-    const QRect area = window.form1->screen()->availableGeometry();
+    const QRect area = usable(window.form1->screen());
     const QRect frame = window.form1->frameGeometry();
     QCOMPARE(window.form1->TableofRecords->size(), QSize(380, 400));
     if (frame.height() - window.form1->height() + 400 <= area.height()) {
