@@ -33,6 +33,11 @@ void StartPlace::apply(QWidget* window, QPoint place, QAbstractScrollArea* clien
 }
 
 QMargins StartPlace::frameMargins() const {
+  // Asked of the native window: the widget keeps the frame it knew at the
+  // window's last move, and a window manager may tell the frame later.
+  if (const QWindow* native = window_->windowHandle()) {
+    return native->frameMargins();
+  }
   const QRect frame = window_->frameGeometry();
   const QRect inside = window_->geometry();
   return {inside.left() - frame.left(), inside.top() - frame.top(),
@@ -40,12 +45,14 @@ QMargins StartPlace::frameMargins() const {
 }
 
 void StartPlace::fitToNewFrame() {
-  if (frameMargins() != margins_) {
+  // A window manager may also place the window by rules of its own as it
+  // frames it (a dialog over its parent): the place is asked again, a few
+  // times at most, until the user first handles the window.
+  const bool moved = exposed_ && window_->windowHandle() != nullptr &&
+                     window_->windowHandle()->geometry() != placed_;
+  if (frameMargins() != margins_ || (moved && corrections_ < 5)) {
+    corrections_ += moved ? 1 : 0;
     fit();
-  }
-  if (!margins_.isNull()) {
-    // Framed: from now on the window's place is the user's.
-    deleteLater();
   }
 }
 
@@ -53,13 +60,15 @@ bool StartPlace::nativeEventFilter(const QByteArray& eventType, void* message, q
   // An X property of the window changed: among them the frame's extents,
   // which Qt reads again when next asked, once it has handled this event.
   constexpr std::uint8_t kPropertyNotify = 28;
+  constexpr std::uint8_t kConfigureNotify = 22;
   if (eventType != "xcb_generic_event_t") {
     return false;
   }
   const auto* bytes = static_cast<const unsigned char*>(message);
   std::uint32_t window = 0;
   std::memcpy(&window, bytes + 4, sizeof window);
-  if ((bytes[0] & 0x7f) == kPropertyNotify && window == nativeId_) {
+  const std::uint8_t type = bytes[0] & 0x7f;
+  if ((type == kPropertyNotify || type == kConfigureNotify) && window == nativeId_) {
     QMetaObject::invokeMethod(this, &StartPlace::fitToNewFrame, Qt::QueuedConnection);
   }
   return false;
@@ -97,22 +106,52 @@ void StartPlace::fit() {
     }
     size += QSize(down ? bar : 0, across ? bar : 0);
     size = size.boundedTo(room).expandedTo(QSize(1, 1));
+  }
+  const QRect wanted(place_, size.grownBy(margins));
+  const QPoint fitted = fitInside(wanted, area);
+  const bool fixedSize = window_->minimumSize() == window_->maximumSize();
+  QWindow* native = window_->windowHandle();
+  if (!exposed_ || native == nullptr) {
+    // Not on the screen yet: the widget's own calls, which place its frame.
     if (size != window_->size()) {
-      if (window_->minimumSize() == window_->maximumSize()) {
+      if (fixedSize) {
         window_->setFixedSize(size);
       } else {
         window_->resize(size);
       }
     }
+    if (fitted != window_->frameGeometry().topLeft()) {
+      window_->move(fitted);
+    }
+    return;
   }
-  const QRect wanted(place_, size.grownBy(margins));
-  const QPoint fitted = fitInside(wanted, area);
-  if (fitted != window_->frameGeometry().topLeft()) {
-    window_->move(fitted);
+  // On the screen, the frame known: one request for the client area's
+  // place and size, as the frame's place asks, so that no later request
+  // for the one takes back the other.
+  if (fixedSize && size != window_->size()) {
+    window_->setFixedSize(size);
+  }
+  const QRect client(fitted + QPoint(margins.left(), margins.top()), size);
+  placed_ = client;
+  if (native->geometry() != client) {
+    native->setGeometry(client);
   }
 }
 
 bool StartPlace::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::WindowStateChange:
+      // The user's turn: from now on the window's place is theirs.
+      if (exposed_ && watched->isWidgetType() &&
+          static_cast<QWidget*>(watched)->window() == window_) {
+        deleteLater();
+      }
+      return false;
+    default:
+      break;
+  }
   if (watched == window_ && event->type() == QEvent::Show) {
     // The native window exists by now, so the frame is known where the
     // platform knows it before the window is on the screen.
@@ -135,10 +174,9 @@ bool StartPlace::eventFilter(QObject* watched, QEvent* event) {
     // manager there is no frame; the window stays as placed, and so it does
     // should a frame come later than this.
     watched->removeEventFilter(this);
+    exposed_ = true;
     fit();
-    if (!margins_.isNull()) {
-      deleteLater();
-    }
+    QCoreApplication::instance()->installEventFilter(this);
   }
   return false;
 }

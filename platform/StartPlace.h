@@ -4,6 +4,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QAbstractScrollArea;
@@ -48,6 +49,9 @@ class StartPlace final : public QObject, public QAbstractNativeEventFilter {
   QMargins margins_;  // the frame by which the window was placed last
   quintptr nativeId_ = 0;
   bool watchingNative_ = false;
+  bool exposed_ = false;
+  QRect placed_;  // where the client area was asked to go last
+  int corrections_ = 0;
 };
 
 // A window's client area of fixed size in a scroll area, for the window to

@@ -178,11 +178,14 @@ bool ScreensTest::settled(QWidget* window) {
   const bool placed = QTest::qWaitFor(
       [&] {
         frame = x_.frameOf(id);
-        const QRect logical = window->frameGeometry();
+        const QRect logical = window->windowHandle()->frameGeometry();
         asked = QRect(QPointF(logical.topLeft() * scale_).toPoint(),
                       QSizeF(logical.size() * scale_).toSize());
         const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
-        return !frame.isEmpty() &&
+        // The widget follows the native window's size once Qt has handled
+        // the server's word on it, and lays out its scroll area after.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return !frame.isEmpty() && window->size() == window->windowHandle()->size() &&
                (!underWindowManager_ || frame.height() > window->height() * scale_ + 2) &&
                near(frame.left(), asked.left()) && near(frame.top(), asked.top()) &&
                near(frame.right(), asked.right()) && near(frame.bottom(), asked.bottom());
