@@ -49,7 +49,7 @@ class KeyHistory final : public QObject {
 
   struct Key {
     bool down = false;
-    quint64 pressedAt = 0;   // times of the window system, ms; 0: unknown
+    quint64 pressedAt = 0;  // times of the window system, ms; 0: unknown
     quint64 releasedAt = 0;
   };
 

@@ -40,8 +40,8 @@ QMargins StartPlace::frameMargins() const {
   }
   const QRect frame = window_->frameGeometry();
   const QRect inside = window_->geometry();
-  return {inside.left() - frame.left(), inside.top() - frame.top(),
-          frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+  return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+          frame.bottom() - inside.bottom()};
 }
 
 void StartPlace::fitToNewFrame() {

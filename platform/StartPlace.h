@@ -45,7 +45,7 @@ class StartPlace final : public QObject, public QAbstractNativeEventFilter {
   QWidget* window_;
   QPoint place_;
   QAbstractScrollArea* client_;
-  QSize size_;  // the window's own size, taken as it is first shown
+  QSize size_;        // the window's own size, taken as it is first shown
   QMargins margins_;  // the frame by which the window was placed last
   quintptr nativeId_ = 0;
   bool watchingNative_ = false;

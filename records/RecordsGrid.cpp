@@ -91,8 +91,8 @@ void RecordsGrid::modelReset() {
 void RecordsGrid::fitNumberColumn() {
   // Rows are numbered from 1, so the last row's number is the widest one
   // present. A cell's text starts 2 pixels in and ends before its grid line.
-  const QString largest = model_ ? model_->headerData(rowCount() - 1, Qt::Vertical).toString()
-                                 : QString();
+  const QString largest =
+      model_ ? model_->headerData(rowCount() - 1, Qt::Vertical).toString() : QString();
   const int needed = fontMetrics().horizontalAdvance(largest) + 2 + kGridLine + 2;
   widths_[0] = std::max(numberColumnLeast_, needed);
 }

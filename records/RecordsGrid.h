@@ -75,7 +75,7 @@ class RecordsGrid final : public QAbstractScrollArea {
   QPointer<QAbstractItemModel> model_;
   std::array<int, kColumns> widths_{80, 80, 80, 80, 80};
   int numberColumnLeast_ = 80;  // the width set for column 0
-  QPoint anchor_{-1, -1};  // x: model column, y: row
+  QPoint anchor_{-1, -1};       // x: model column, y: row
   QPoint current_{-1, -1};
 };
 

@@ -75,6 +75,9 @@ class HeldEnter : public QObject {
   }
   bool done() const { return done_; }
   QString failure() const { return failure_; }
+  // Called when done, from wherever the events arrived: inside a modal
+  // box's event loop when one is up.
+  std::function<void()> onDone;
 
  private:
   void seen() {
@@ -85,6 +88,9 @@ class HeldEnter : public QObject {
     } else if (up_ && watch_.shiftReleases > shiftsBefore_) {
       watch_.onEvent = nullptr;
       done_ = true;
+      if (onDone) {
+        onDone();
+      }
     }
   }
   void run(const QStringList& arguments) {
@@ -180,19 +186,23 @@ class EnterTest : public QObject {
       }
     });
     watchdog.start(60000);
+    // The refusal is up, in its own event loop, when the held key has gone
+    // up: it must still be there then. A press of its own then closes it.
+    bool upAfterTheHeldKey = false;
+    enter.onDone = [&] {
+      upAfterTheHeldKey = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+      QProcess::startDetached(QStringLiteral("xdotool"),
+                              {QStringLiteral("key"), QStringLiteral("Return")});
+    };
     enter.start();
-    QTRY_VERIFY_WITH_TIMEOUT(enter.done(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(enter.done() && QApplication::activeModalWidget() == nullptr, 60000);
     QVERIFY2(enter.failure().isEmpty(), qPrintable(enter.failure()));
+    QVERIFY2(
+        upAfterTheHeldKey,
+        qPrintable(QStringLiteral("the refusal went with the held key (%1 presses, %2 releases)")
+                       .arg(watch.returnPresses)
+                       .arg(watch.returnReleases)));
     QCOMPARE(watch.boxes, QStringList{QStringLiteral("Ошибка! Данное имя запрещено.")});
-    QVERIFY2(QApplication::activeModalWidget() != nullptr, "the refusal went with the held key");
-
-    // A press of its own closes it.
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == QApplication::activeModalWidget(),
-                             60000);
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
-                               {QStringLiteral("key"), QStringLiteral("Return")}),
-             0);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 60000);
     QCOMPARE(name->text(), QStringLiteral("Игрок 1"));
     QCOMPARE(watch.boxes.size(), 1);
   }

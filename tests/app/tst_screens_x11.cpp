@@ -117,8 +117,8 @@ class XServer {
       return values;
     }
     auto* reply = xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, window, atom->atom, XCB_ATOM_ANY, 0, 16), nullptr);
+        connection_, xcb_get_property(connection_, 0, window, atom->atom, XCB_ATOM_ANY, 0, 16),
+        nullptr);
     free(atom);
     if (reply != nullptr && reply->format == 32) {
       const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
@@ -192,9 +192,8 @@ bool ScreensTest::settled(QWidget* window) {
       },
       60000);
   if (!placed) {
-    qWarning("the frame is at %d,%d %dx%d; the program put it at %d,%d %dx%d", frame.x(),
-             frame.y(), frame.width(), frame.height(), asked.x(), asked.y(), asked.width(),
-             asked.height());
+    qWarning("the frame is at %d,%d %dx%d; the program put it at %d,%d %dx%d", frame.x(), frame.y(),
+             frame.width(), frame.height(), asked.x(), asked.y(), asked.width(), asked.height());
   }
   return placed;
 }
@@ -234,9 +233,9 @@ void ScreensTest::checkPlace(QWidget* window, QPoint place, QSize client) {
     // At a fractional scale the program works in rounded logical pixels and
     // keeps clear of the screen's edges by a few physical ones.
     const int slack = scale_ == qreal(int(scale_)) ? 2 : 2 + int(std::ceil(3 * scale_));
-    QVERIFY2(std::abs(frame.left() - wanted.x()) <= slack &&
-                 std::abs(frame.top() - wanted.y()) <= slack,
-             qPrintable(seen + QStringLiteral(", wanted at %1,%2").arg(wanted.x()).arg(wanted.y())));
+    QVERIFY2(
+        std::abs(frame.left() - wanted.x()) <= slack && std::abs(frame.top() - wanted.y()) <= slack,
+        qPrintable(seen + QStringLiteral(", wanted at %1,%2").arg(wanted.x()).arg(wanted.y())));
   } else {
     // The window as large as the screen allows in the direction it does not
     // fit, the client area scrolling that way only.
@@ -256,8 +255,8 @@ void ScreensTest::checkPlace(QWidget* window, QPoint place, QSize client) {
     // scrolls to its bottom-right corner.
     scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
     scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
-    const QPoint corner = scroller->widget()->mapTo(scroller->viewport(),
-                                                    QPoint(client.width(), client.height()));
+    const QPoint corner =
+        scroller->widget()->mapTo(scroller->viewport(), QPoint(client.width(), client.height()));
     QCOMPARE(corner, QPoint(scroller->viewport()->width(), scroller->viewport()->height()));
   }
 }
@@ -327,7 +326,8 @@ class WindowManager {
       *why = QStringLiteral("no X display: run this under xvfb-run");
       return false;
     }
-    const bool managed = x.waitUntilManaged([this] { return waitpid(pid_, nullptr, WNOHANG) == 0; });
+    const bool managed =
+        x.waitUntilManaged([this] { return waitpid(pid_, nullptr, WNOHANG) == 0; });
     if (!managed) {
       *why = QStringLiteral("openbox did not come to manage the screen");
     }

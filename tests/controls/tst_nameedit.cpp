@@ -285,10 +285,10 @@ void TestNameEdit::heldEnterShowsTheRefusalOnce() {
 // is a repeat, and so is a press while the key is down from a press
 // elsewhere; a message box lets such repeats by.
 void TestNameEdit::enterJudgedByItsHistory_data() {
-  QTest::addColumn<QString>("name");         // in name1, where the focus is
-  QTest::addColumn<bool>("messageFirst");    // a message box is up when the key goes down
-  QTest::addColumn<QStringList>("events");   // in the order sent
-  QTest::addColumn<QStringList>("log");      // the events sent and what they did
+  QTest::addColumn<QString>("name");        // in name1, where the focus is
+  QTest::addColumn<bool>("messageFirst");   // a message box is up when the key goes down
+  QTest::addColumn<QStringList>("events");  // in the order sent
+  QTest::addColumn<QStringList>("log");     // the events sent and what they did
   const QStringList held = {"R500", "P500", "R540", "P540", "R580", "P580", "R1500"};
   QTest::newRow("held Enter closes a message, then repeats in the box")
       << "Игрок 1" << true << QStringList{"P0"} + held
@@ -298,16 +298,15 @@ void TestNameEdit::enterJudgedByItsHistory_data() {
       << QStringList{"P0", "message closed", "P660", "R700", "P700", "R1500"};
   QTest::newRow("held Enter closes a message, then a real press in the box")
       << "Игрок 1" << true << QStringList{"P0", "R500", "P500", "R1500", "P2000", "R2100"}
-      << QStringList{"P0", "message closed", "R500", "P500", "R1500", "P2000", "R2100",
-                     "name1 done"};
+      << QStringList{"P0",    "message closed", "R500",  "P500",
+                     "R1500", "P2000",          "R2100", "name1 done"};
   QTest::newRow("held Enter on an accepted name counts once")
       << "Игрок 1" << false << QStringList{"P0"} + held
-      << QStringList{"P0", "R500", "name1 done", "P500", "R540", "P540", "R580", "P580",
-                     "R1500"};
+      << QStringList{"P0", "R500", "name1 done", "P500", "R540", "P540", "R580", "P580", "R1500"};
   QTest::newRow("held Enter on a refused name: the message stays up")
       << "Ляля" << false << QStringList{"P0"} + held + QStringList{"P2500", "R2600"}
-      << QStringList{"P0",    "R500", "name1 done", "message shown", "P500",
-                     "R540",  "P540", "R580",       "P580",          "R1500",
+      << QStringList{"P0",    "R500",           "name1 done", "message shown", "P500",
+                     "R540",  "P540",           "R580",       "P580",          "R1500",
                      "P2500", "message closed", "R2600"};
   QTest::newRow("two quick real presses count twice")
       << "Игрок 1" << false << QStringList{"P0", "R80", "P160", "R240"}

@@ -313,9 +313,9 @@ class RecordsWindowTest : public QObject {
     const int nameX = grid->columnWidth(0) + 10;
     QVERIFY(grid->fontMetrics().horizontalAdvance(longName) > 80);
     QCOMPARE(tooltipAt(grid, QPoint(nameX, row + 3)), longName);
-    QCOMPARE(tooltipAt(grid, QPoint(nameX, 2 * row + 3)), QString());     // "Ян"
-    QCOMPARE(tooltipAt(grid, QPoint(5, row + 3)), QString());             // "1"
-    QCOMPARE(tooltipAt(grid, QPoint(nameX, 3 * row + 3)), QString());     // below the rows
+    QCOMPARE(tooltipAt(grid, QPoint(nameX, 2 * row + 3)), QString());  // "Ян"
+    QCOMPARE(tooltipAt(grid, QPoint(5, row + 3)), QString());          // "1"
+    QCOMPARE(tooltipAt(grid, QPoint(nameX, 3 * row + 3)), QString());  // below the rows
     // The headers likewise, whatever the font makes of them.
     const int lossesX = grid->columnWidth(0) + 3 * 80 - 40;
     const QString losses = QStringLiteral("Проигрыши");
