@@ -61,7 +61,7 @@ class PauseTest : public QObject {
     QVERIFY(base.isVisible());  // the close request waits for the pause
     QVERIFY2(counter.paints > 0, "the board was repainted during the pause");
     QTRY_VERIFY_WITH_TIMEOUT(!base.isVisible(), 60000);  // and is carried out afterwards
-    QCOMPARE(base.game().state.boardText(), std::string("---------"));
+    QCOMPARE(base.game().state().boardText(), std::string("---------"));
     QCOMPARE(name->text(), QStringLiteral("Игрок 1"));
   }
 };

@@ -48,11 +48,11 @@ class PauseTest : public QObject {
 
     // A control click first shows that xdotool's clicks do reach the board.
     QVERIFY(clickOnScreen(cellOnScreen(board, 1)));
-    QTRY_COMPARE_WITH_TIMEOUT(base.game().state.boardText(), std::string("X--------"), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(base.game().state().boardText(), std::string("X--------"), 60000);
     for (int cell : {4, 2, 5}) {
       QTest::mouseClick(board, Qt::LeftButton, {}, cellCentre(cell));
     }
-    QCOMPARE(base.game().state.boardText(), std::string("XX-00----"));
+    QCOMPARE(base.game().state().boardText(), std::string("XX-00----"));
 
     // During the pause: two clicks on free cells, outside the program.
     QStringList seen;
@@ -81,8 +81,8 @@ class PauseTest : public QObject {
     // A click made now arrives after anything of the pause's that might still
     // be queued, in the X server's order: it alone reaches the new round.
     QVERIFY(clickOnScreen(cellOnScreen(board, 9)));
-    QTRY_VERIFY_WITH_TIMEOUT(base.game().state.boardText() != "---------", 60000);
-    QCOMPARE(base.game().state.boardText(), std::string("--------X"));
+    QTRY_VERIFY_WITH_TIMEOUT(base.game().state().boardText() != "---------", 60000);
+    QCOMPARE(base.game().state().boardText(), std::string("--------X"));
     QCOMPARE(base.findChild<QLineEdit*>(QStringLiteral("EditScore"))->text(),
              QStringLiteral("1:0"));
   }
