@@ -44,7 +44,7 @@ QMargins StartPlace::frameMargins() const {
           frame.bottom() - inside.bottom()};
 }
 
-void StartPlace::fitToNewFrame() {
+void StartPlace::fitToNewFrame(bool configured) {
   // A window manager may also place the window by rules of its own as it
   // frames it (a dialog over its parent): the place is asked again, a few
   // times at most, until the user first handles the window.
@@ -53,6 +53,10 @@ void StartPlace::fitToNewFrame() {
   if (frameMargins() != margins_ || (moved && corrections_ < 5)) {
     corrections_ += moved ? 1 : 0;
     fit();
+  } else if (configured && exposed_ && !margins_.isNull() && !moved) {
+    // Framed, and the window system says it is in place: from now on the
+    // window's place is the user's.
+    deleteLater();
   }
 }
 
@@ -69,7 +73,9 @@ bool StartPlace::nativeEventFilter(const QByteArray& eventType, void* message, q
   std::memcpy(&window, bytes + 4, sizeof window);
   const std::uint8_t type = bytes[0] & 0x7f;
   if ((type == kPropertyNotify || type == kConfigureNotify) && window == nativeId_) {
-    QMetaObject::invokeMethod(this, &StartPlace::fitToNewFrame, Qt::QueuedConnection);
+    const bool configured = type == kConfigureNotify;
+    QMetaObject::invokeMethod(
+        this, [this, configured] { fitToNewFrame(configured); }, Qt::QueuedConnection);
   }
   return false;
 }
@@ -184,6 +190,8 @@ bool StartPlace::eventFilter(QObject* watched, QEvent* event) {
 QScrollArea* scrollingClient(QWidget* client, QSize size, QWidget* parent) {
   auto* scroller = new QScrollArea(parent);
   scroller->setObjectName(QStringLiteral("clientScroller"));
+  // Read out as the window it fills.
+  scroller->setAccessibleName(parent->windowTitle());
   scroller->setFrameShape(QFrame::NoFrame);
   scroller->setFocusPolicy(Qt::NoFocus);
   scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

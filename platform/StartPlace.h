@@ -38,9 +38,10 @@ class StartPlace final : public QObject, public QAbstractNativeEventFilter {
   ~StartPlace() override;
   QMargins frameMargins() const;
   void fit();
-  // Places the window again if its frame has changed since it was placed;
-  // done for good once the frame is known.
-  void fitToNewFrame();
+  // Places the window again if its frame has changed since it was placed,
+  // or the window is elsewhere (a few times); done for good once the window
+  // system has told (`configured`) that the framed window is in place.
+  void fitToNewFrame(bool configured);
 
   QWidget* window_;
   QPoint place_;
@@ -58,7 +59,8 @@ class StartPlace final : public QObject, public QAbstractNativeEventFilter {
 // hold in its place: the client area lies at the scroll area's top-left
 // corner with nothing around it, and scroll bars appear only when the window
 // is smaller than the client area. The scroll area itself takes no focus; a
-// control that takes the focus is scrolled into view.
+// control that takes the focus is scrolled into view. Its accessible name is
+// the parent window's title, which must be set by then.
 QScrollArea* scrollingClient(QWidget* client, QSize size, QWidget* parent);
 
 }  // namespace vkn

@@ -50,6 +50,7 @@ class StartPlaceTest : public QObject {
     // as tall as the area and its client area scrolls down, not across.
     auto* scroller = window.find<QScrollArea>("clientScroller");
     QCOMPARE(window.find<QWidget>("client")->size(), QSize(400, 581));
+    QCOMPARE(scroller->accessibleName(), window.base->windowTitle());
     const int menuBar = scroller->geometry().top();
     const int frameHeight = frame.height() - window.base->height();
     if (581 + menuBar + frameHeight <= area.height()) {

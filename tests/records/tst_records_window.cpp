@@ -270,7 +270,7 @@ class RecordsWindowTest : public QObject {
   void numberColumnFitsTheLargestNumber() {
     QFETCH(qint64, records);
     {
-      QFile file(records_.path());
+      QFile file(kFile);
       QVERIFY(file.open(QIODevice::WriteOnly));
       QVERIFY(file.resize(records * 44));
     }
@@ -304,7 +304,7 @@ class RecordsWindowTest : public QObject {
   // a cell that shows its text whole has none.
   void cutCellsShowTheirTextAsTooltip() {
     const QString longName = QStringLiteral("Мама и папа и Ян");  // 28 bytes: kept whole
-    QVERIFY(fixture::writeFile(records_.path(),
+    QVERIFY(fixture::writeFile(kFile,
                                record(longName.toUtf8(), 3, 0, 0) + record("Ян", 1, 2, 3)));
     vkn::TForm1 form(nullptr, platform_, records_);
     form.show();
