@@ -13,6 +13,7 @@
 #include "MainWindowLayout.h"
 #include "MenuItem.h"
 #include "NameEdit.h"
+#include "PendingRounds.h"
 #include "Pictures.h"
 #include "PlayerNames.h"
 #include "StartPlace.h"
@@ -37,6 +38,7 @@ TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), re
       layout::ClientHeight + (menuBarHeight > 0 ? menuBarHeight : menuBar()->sizeHint().height()));
   StartPlace::apply(this, QPoint(layout::WindowLeft, layout::WindowTop));
   FormCreate();
+  new PendingRounds(records_, this);  // rounds not booked at once, retried
 }
 
 TBase::~TBase() = default;
