@@ -15,6 +15,7 @@
 #include "MainWindowLayout.h"
 #include "MenuItem.h"
 #include "NameEdit.h"
+#include "PendingRounds.h"
 #include "Pictures.h"
 #include "PlayerNames.h"
 #include "StartPlace.h"
@@ -39,6 +40,7 @@ TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), re
       layout::ClientHeight + (menuBarHeight > 0 ? menuBarHeight : menuBar()->sizeHint().height()));
   StartPlace::apply(this, QPoint(layout::WindowLeft, layout::WindowTop), clientScroller_);
   FormCreate();
+  new PendingRounds(records_, this);  // rounds not booked at once, retried
 }
 
 TBase::~TBase() = default;

@@ -1,8 +1,10 @@
 #include "GuardedApplication.h"
+#include "OrderlyEnd.h"
 #include "Startup.h"
 
 int main(int argc, char* argv[]) {
   vkn::GuardedApplication application(argc, argv);
+  const vkn::OrderlyEnd orderlyEnd;
   vkn::prepareApplication();
   vkn::GameWindows windows;
   application.setPlatform(&windows.platform);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <deque>
 #include <memory>
 
 #include "RecordEntry.h"
 #include "RecordsFileLayer.h"
+#include "RecordsLock.h"
 #include "RecordsSnapshot.h"
 #include "RoundResult.h"
 
@@ -40,12 +43,27 @@ class RecordsFile {
   // one pass over the file (see rewriteRecords), under the system's lock for
   // the file (see RecordsLock), which serialises copies of the game; a lock
   // held by a live copy is waited for a few seconds. A missing file is
-  // created; an empty or short one holds no records. False on any failure,
-  // and for RoundResult::None, with nothing written.
+  // created; an empty or short one holds no records.
+  // The rounds still pending are booked first, in the order they were
+  // played. A round that cannot be booked now, with the file left as it was
+  // (the lock still held after the wait, a file that cannot be written),
+  // stays pending in memory, and so do the rounds after it, until
+  // bookPending() or the next save books them. Each round lands once: one
+  // whose update failed halfway in place is not tried again. False when this
+  // round is not in the file yet or a round was lost; and for
+  // RoundResult::None, with nothing written or kept.
   bool save(RoundResult outcome, const QString& player1, const QString& player2);
 
+  // Books the pending rounds in order, until one cannot be booked. With
+  // Wait::No a lock held by another copy is given up on at once, so a retry
+  // never keeps the window waiting. True when none is left pending. Does
+  // nothing while another records operation of this object is running (a
+  // retry from inside that operation's wait).
+  bool bookPending(RecordsLock::Wait wait);
+  std::size_t pendingRounds() const { return pending_.size(); }
+
   // Replaces the file by the one record "Игрок 1", 0, 0, 0; the same
-  // guarantees.
+  // guarantees. Once done, the pending rounds are forgotten with the file.
   bool reset();
 
   // Opens the file for reading records one by one, without the lock; the
@@ -53,10 +71,21 @@ class RecordsFile {
   OpenedRecords open() const;
 
  private:
-  bool update(RecordsEdit& edit);
+  struct Round {
+    RoundResult outcome;
+    QByteArray name1;  // stored forms
+    QByteArray name2;
+  };
+  enum class Booked { Yes, NotYet, Lost };
+
+  Booked book(const Round& round, RecordsLock::Wait wait);
+  // Books pending rounds in order; Lost if any was lost on the way.
+  Booked bookInOrder(RecordsLock::Wait wait);
 
   QString path_;
   RecordsFileLayer& layer_;
+  std::deque<Round> pending_;
+  bool updating_ = false;
 };
 
 }  // namespace vkn

@@ -9,8 +9,9 @@
 namespace vkn {
 
 // How a step of the file work failed. The kinds decide what an update does
-// next: making the temporary copy beside the records may fail with Denied,
-// NoRoom or Exists, and the update then writes the file in place.
+// next: when the temporary copy beside the records cannot be made (Denied,
+// NoRoom, Exists) or written (NoRoom), the update writes the file in place, as
+// it does after any failure to put the copy in the file's place.
 enum class FileError {
   None,
   Missing,     // no such file
@@ -55,6 +56,8 @@ class RecordsFileLayer {
   virtual bool sameFile(const FileHandle& file, const QString& path);
   // The size in bytes, -1 on failure.
   virtual qint64 size(const FileHandle& file);
+  // How many names (hard links) the file has, -1 on failure.
+  virtual qint64 linkCount(const FileHandle& file);
   // As pread: bytes read, 0 at the end, -1 on failure.
   virtual qint64 readAt(const FileHandle& file, qint64 offset, char* data, qint64 size);
   // Reads all of it through readAt(); false if the file fails or ends first.
@@ -66,6 +69,10 @@ class RecordsFileLayer {
   // Writes all of it through writeSomeAt(), or fails.
   FileError writeAt(FileHandle& file, qint64 offset, const char* data, qint64 size);
   virtual FileError resize(FileHandle& file, qint64 size);
+  // Makes room on the disk for `size` bytes from `offset` on, past the end
+  // too, so that writing them cannot run out of room; the file's length stays
+  // as it is where the system can keep it. NoRoom when the disk is full.
+  virtual FileError reserve(FileHandle& file, qint64 offset, qint64 size);
   virtual FileError sync(FileHandle& file);
   // Puts `from` in place of `to` in one step.
   virtual FileError replace(const QString& from, const QString& to);

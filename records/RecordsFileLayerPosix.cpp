@@ -189,6 +189,32 @@ FileError RecordsFileLayer::writeSomeAt(FileHandle& file, qint64 offset, const c
   }
 }
 
+qint64 RecordsFileLayer::linkCount(const FileHandle& file) {
+  struct stat info {};
+  return ::fstat(fd(file), &info) == 0 ? static_cast<qint64>(info.st_nlink) : -1;
+}
+
+FileError RecordsFileLayer::reserve(FileHandle& file, qint64 offset, qint64 size) {
+  int error = 0;
+#ifdef __linux__
+  // Keeping the length: a failure later leaves no zeros at the end.
+  do {
+    error = ::fallocate(fd(file), FALLOC_FL_KEEP_SIZE, offset, size) == 0 ? 0 : errno;
+  } while (error == EINTR);
+  if (error != EOPNOTSUPP && error != ENOSYS) {
+    return errorOf(error);
+  }
+#endif
+  // Where the file system cannot keep the length (or is not Linux's), the
+  // reserved bytes past the end become part of the file until the update
+  // writes them or cuts the file back.
+  do {
+    error = ::posix_fallocate(fd(file), offset, size);
+  } while (error == EINTR);
+  // A file system that cannot reserve at all is written to as before.
+  return error == EOPNOTSUPP || error == EINVAL ? FileError::None : errorOf(error);
+}
+
 FileError RecordsFileLayer::resize(FileHandle& file, qint64 size) {
   return ::ftruncate(fd(file), size) == 0 ? FileError::None : lastError();
 }

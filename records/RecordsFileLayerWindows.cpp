@@ -258,6 +258,33 @@ FileError RecordsFileLayer::writeSomeAt(FileHandle& file, qint64 offset, const c
   return done ? FileError::None : lastError();
 }
 
+qint64 RecordsFileLayer::linkCount(const FileHandle& file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return GetFileInformationByHandle(handleOf(file), &info)
+             ? static_cast<qint64>(info.nNumberOfLinks)
+             : -1;
+}
+
+FileError RecordsFileLayer::reserve(FileHandle& file, qint64 offset, qint64 size) {
+  // The clusters up to the new end are taken at once (or ERROR_DISK_FULL);
+  // the end of the file stays where it is. Within the file there is nothing
+  // to take: Windows files have no holes unless made sparse.
+  const qint64 end = offset + size;
+  const qint64 now = this->size(file);
+  if (now < 0) {
+    return lastError();
+  }
+  if (end <= now) {
+    return FileError::None;
+  }
+  FILE_ALLOCATION_INFO allocation{};
+  allocation.AllocationSize.QuadPart = end;
+  return SetFileInformationByHandle(handleOf(file), FileAllocationInfo, &allocation,
+                                    sizeof allocation)
+             ? FileError::None
+             : lastError();
+}
+
 FileError RecordsFileLayer::resize(FileHandle& file, qint64 size) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = size;

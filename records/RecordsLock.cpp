@@ -11,7 +11,7 @@ constexpr int kTries = 100;
 
 }  // namespace
 
-RecordsLock::RecordsLock(const QString& path, RecordsFileLayer& layer) {
+RecordsLock::RecordsLock(const QString& path, RecordsFileLayer& layer, Wait wait) : waits_(wait) {
   for (int attempt = 0; attempt < kTries; ++attempt) {
     error_ = take(path, layer);
     if (error_ != FileError::Exists) {
@@ -68,7 +68,7 @@ FileError RecordsLock::wait(RecordsFileLayer& layer) {
   const auto step = layer.lockStep();
   for (auto waited = decltype(step){0};; waited += step) {
     const FileError tried = layer.tryLock(file_, lock_);
-    if (tried != FileError::Busy || waited >= layer.lockTimeout()) {
+    if (tried != FileError::Busy || waits_ == Wait::No || waited >= layer.lockTimeout()) {
       return tried;
     }
     layer.waitForLock(step);

@@ -15,7 +15,11 @@ namespace vkn {
 // there is something to lock.
 class RecordsLock {
  public:
-  RecordsLock(const QString& path, RecordsFileLayer& layer);
+  // Whether a lock held by another copy is waited for (as long as the
+  // layer's lockTimeout()) or given up on at once.
+  enum class Wait { Yes, No };
+
+  RecordsLock(const QString& path, RecordsFileLayer& layer, Wait wait = Wait::Yes);
 
   // Whether the lock is held.
   bool locked() const { return error_ == FileError::None; }
@@ -36,6 +40,8 @@ class RecordsLock {
  private:
   FileError take(const QString& path, RecordsFileLayer& layer);
   FileError wait(RecordsFileLayer& layer);
+
+  Wait waits_ = Wait::Yes;
 
   LockHandle lock_;  // before the file: the file is closed before the lock goes
   FileHandle file_;

@@ -57,11 +57,15 @@ FileError passOverRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer
 
 // The bytes of an incomplete last record; false if they cannot be read.
 bool readTail(RecordsLock& lock, RecordsFileLayer& layer, const OldFile& old, QByteArray& tail) {
+  if (old.size <= old.whole) {
+    tail.clear();
+    return true;
+  }
   tail = QByteArray(old.size - old.whole, '\0');
   return layer.readFully(lock.file(), old.whole, tail.data(), tail.size());
 }
 
-// A failure that a rewrite in place may yet get around.
+// A failure to make the copy that a rewrite in place may yet get around.
 bool inPlaceHelps(FileError error) {
   return error == FileError::Denied || error == FileError::NoRoom || error == FileError::Exists;
 }
@@ -70,6 +74,14 @@ Outcome replaceWhole(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& lay
   const OldFile old = measure(lock, edit, layer);
   if (old.whole < 0) {
     return Outcome::Failed;
+  }
+  // A new file would take only this one of the file's names.
+  const qint64 links = layer.linkCount(lock.file());
+  if (links < 0) {
+    return Outcome::Failed;
+  }
+  if (links > 1) {
+    return Outcome::InPlace;
   }
   const QString temporary = lock.realPath() + QStringLiteral(".tmp");
   layer.remove(temporary);  // left by a copy that was killed
@@ -105,54 +117,92 @@ Outcome replaceWhole(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& lay
   }
   copy.close();
   lock.setFileAside();
-  if (const FileError replaced = layer.replace(temporary, lock.realPath());
-      replaced != FileError::None) {
+  if (layer.replace(temporary, lock.realPath()) != FileError::None) {
+    // A replace either happens or leaves the old file as it was; wherever it
+    // is refused, writing in place may still work.
     layer.remove(temporary);
-    return replaced == FileError::Denied ? Outcome::InPlace : Outcome::Failed;
+    return Outcome::InPlace;
   }
   return Outcome::Done;
 }
 
-bool rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer) {
+// A range of the file that the rewrite in place will write.
+struct Span {
+  qint64 at = 0;
+  qint64 size = 0;
+};
+
+Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer) {
   FileHandle& file = lock.file();
   const OldFile old = measure(lock, edit, layer);
   if (old.whole < 0) {
-    return false;
+    return Rewritten::Untouched;
   }
+  // First a pass that writes nothing: what will change, and the new end.
+  std::vector<Span> changes;
   edit.restart();
+  QByteArray tail;
+  if (passOverRecords(lock, edit, layer, old,
+                      [&](qint64 at, const char*, qint64 size, bool changed) {
+                        if (changed) {
+                          changes.push_back({at, size});
+                        }
+                        return FileError::None;
+                      }) != FileError::None ||
+      !readTail(lock, layer, old, tail)) {
+    return Rewritten::Untouched;
+  }
+  const QByteArray ending = edit.ending(tail);
+  const bool newEnding = ending != tail || !edit.keepsRecords();
+  if (newEnding) {
+    changes.push_back({old.whole, ending.size()});
+  }
+  // Room for every byte to be written, before any is: a full disk or quota
+  // fails here, with nothing written.
+  for (const Span& span : changes) {
+    if (span.size > 0 && layer.reserve(file, span.at, span.size) != FileError::None) {
+      return Rewritten::Untouched;
+    }
+  }
+
   // Only the chunks the round changed are written back.
+  edit.restart();
   const FileError edited = passOverRecords(
       lock, edit, layer, old, [&](qint64 at, const char* data, qint64 size, bool changed) {
         return changed ? layer.writeAt(file, at, data, size) : FileError::None;
       });
-  QByteArray tail;
-  if (edited != FileError::None || !readTail(lock, layer, old, tail)) {
-    return false;
+  if (edited != FileError::None) {
+    return changes.empty() ? Rewritten::Untouched : Rewritten::Damaged;
   }
-  const QByteArray ending = edit.ending(tail);
-  if (ending != tail || !edit.keepsRecords()) {
+  if (newEnding) {
     // The new end is written before the file is cut, so a reset never leaves
     // it empty.
     if (layer.writeAt(file, old.whole, ending.constData(), ending.size()) != FileError::None ||
         layer.resize(file, old.whole + ending.size()) != FileError::None) {
-      return false;
+      return Rewritten::Damaged;
     }
   }
-  return layer.sync(file) == FileError::None;
+  if (changes.empty()) {
+    return Rewritten::Done;  // nothing written, nothing to sync
+  }
+  return layer.sync(file) == FileError::None ? Rewritten::Done : Rewritten::Damaged;
 }
 
 }  // namespace
 
-bool rewriteRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer) {
+Rewritten rewriteRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer) {
   switch (replaceWhole(lock, edit, layer)) {
     case Outcome::Done:
-      return true;
+      return Rewritten::Done;
     case Outcome::InPlace:
-      return lock.reopenFile(layer) == FileError::None && rewriteInPlace(lock, edit, layer);
+      if (lock.reopenFile(layer) != FileError::None) {
+        return Rewritten::Untouched;
+      }
+      return rewriteInPlace(lock, edit, layer);
     case Outcome::Failed:
       break;
   }
-  return false;
+  return Rewritten::Untouched;
 }
 
 }  // namespace vkn

@@ -31,8 +31,8 @@ class RecordsSnapshot {
   static constexpr qint64 kBlockRecords = 64;
   static constexpr int kBlocks = 8;
   struct Block {
-    qint64 first = -1;  // the first record it holds; -1: none
-    std::array<char, kBlockRecords * kRecordSize> bytes{};
+    qint64 first = -1;                                    // the first record it holds; -1: none
+    std::array<char, kBlockRecords * kRecordSize> bytes;  // read before use
   };
 
   const Block* load(qint64 index) const;
@@ -44,7 +44,7 @@ class RecordsSnapshot {
   QString path_;
   qint64 count_ = 0;
   RecordsFileLayer& layer_;
-  mutable std::array<Block, kBlocks> blocks_{};
+  mutable std::array<Block, kBlocks> blocks_;
   mutable int nextBlock_ = 0;
 };
 

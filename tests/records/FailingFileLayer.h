@@ -9,7 +9,8 @@
 #include "RecordsFileLayer.h"
 
 // Counts the steps of the file work and makes step number `failAt` fail
-// (0: none fails) with `failure`. Every call that changes a file is logged in
+// (0: none fails) with `failure`, as well as every call named in `failOn`
+// ("create", "replace", "reserve"). Every call that changes a file is logged in
 // `calls`, in order, with the names of the files it touches (the step
 // counted or not), so that a test can check what happens before what. Reads and writes go in
 // 44-byte chunks so that a file of a few records has many of them. A failing write first writes
@@ -25,11 +26,13 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   int steps = 0;
   int waits = 0;
   int replaced = 0;
+  int replaceStep = 0;  // the step number of the last replace
   bool blocksReplace = false;
   qint64 bytesRead = 0;
   FileError failure = FileError::Failed;
   std::function<void()> onWait;
   QStringList calls;
+  QStringList failOn;
 
   void reset(int failAtStep = 0, FileError with = FileError::Failed) {
     failAt = failAtStep;
@@ -39,6 +42,7 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
     replaced = 0;
     bytesRead = 0;
     calls.clear();
+    failOn.clear();
   }
 
   vkn::PathKind inspect(const QString& path) override {
@@ -52,7 +56,8 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   }
   FileError createNew(const QString& path, const FileHandle* like, FileHandle& out) override {
     log(QStringLiteral("create ") + QFileInfo(path).fileName());
-    return named(path, out, pass() ? RecordsFileLayer::createNew(path, like, out) : failure);
+    return named(path, out,
+                 pass("create") ? RecordsFileLayer::createNew(path, like, out) : failure);
   }
   FileError tryLock(FileHandle& file, vkn::LockHandle& lock) override {
     return pass() ? RecordsFileLayer::tryLock(file, lock) : failure;
@@ -82,6 +87,10 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
     log(QStringLiteral("resize ") + nameOf(file));
     return pass() ? RecordsFileLayer::resize(file, size) : failure;
   }
+  FileError reserve(FileHandle& file, qint64 offset, qint64 size) override {
+    log(QStringLiteral("reserve ") + nameOf(file));
+    return pass("reserve") ? RecordsFileLayer::reserve(file, offset, size) : failure;
+  }
   FileError sync(FileHandle& file) override {
     log(QStringLiteral("sync ") + nameOf(file));
     return pass() ? RecordsFileLayer::sync(file) : failure;
@@ -89,7 +98,9 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   FileError replace(const QString& from, const QString& to) override {
     log(QStringLiteral("replace ") + QFileInfo(from).fileName() + QLatin1Char(' ') +
         QFileInfo(to).fileName());
-    if (!pass()) {
+    const bool passes = pass("replace");
+    replaceStep = steps;
+    if (!passes) {
       return failure;
     }
     const FileError done = RecordsFileLayer::replace(from, to);
@@ -117,7 +128,9 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   qint64 chunkSize() const override { return 44; }
 
  private:
-  bool pass() { return ++steps != failAt; }
+  bool pass(const char* call = nullptr) {
+    return ++steps != failAt && !(call && failOn.contains(QLatin1String(call)));
+  }
   void log(const QString& call) { calls.append(call); }
   // Remembers which file an opened handle is, for the log.
   FileError named(const QString& path, const FileHandle& file, FileError error) {

@@ -5,7 +5,11 @@
 // Actions: "startup" (the windows are made, which loads the records window),
 // "round" (player 1 wins a round against a friend), "reset" (the menu's
 // "сбросить рекорды"), "trophy" (the trophy button, the records window
-// closed again at once). Prints every message the game showed, one a line as
+// closed again at once), "serve" (the game's event loop runs, ended the
+// orderly way by SIGTERM, SIGINT or SIGHUP; in it player 1 wins a round,
+// with pauses and waits for the records lock taking real time: prints
+// "waiting" when the first wait for the lock begins and "played" once the
+// round is over). Prints every message the game showed, one a line as
 // "message:<text>", then "rows:<n>" for the records window's rows, then
 // "done".
 
@@ -13,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +27,7 @@
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
 #include "FakePlatform.h"
+#include "OrderlyEnd.h"
 #include "PlatformFileLayer.h"
 #include "RecordsFile.h"
 #include "RecordsGrid.h"
@@ -65,11 +71,32 @@ int main(int argc, char** argv) {
   base.setRecordsWindow(&form1);
   base.show();
 
+  auto* board = base.findChild<vkn::BoardCanvas*>(QStringLiteral("Image3"));
   if (action == "round") {
-    auto* board = base.findChild<vkn::BoardCanvas*>(QStringLiteral("Image3"));
     for (int cell : {1, 4, 2, 5, 3}) {
       click(board, cell);
     }
+  } else if (action == "serve") {
+    const vkn::OrderlyEnd orderlyEnd;
+    bool waiting = false;
+    desktop.onPause = [&](int milliseconds) {
+      if (milliseconds < 2000 && !waiting) {
+        waiting = true;
+        std::printf("waiting\n");
+        std::fflush(stdout);
+      }
+      QEventLoop loop;
+      QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+      loop.exec();
+    };
+    QTimer::singleShot(0, board, [&] {
+      for (int cell : {1, 4, 2, 5, 3}) {
+        click(board, cell);
+      }
+      std::printf("played\n");
+      std::fflush(stdout);
+    });
+    QApplication::exec();
   } else if (action == "reset") {
     base.findChild<QAction*>(QStringLiteral("MenuItem23"))->trigger();
   } else if (action == "trophy") {

@@ -1,6 +1,12 @@
 // A records operation that fails, wherever it fails, leaves the file as it
 // was and nothing else behind.
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,6 +37,7 @@ bool run(Operation operation, const QString& path, vkn::RecordsFileLayer& layer)
 }  // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(vkn::FileError)
 
 class RecordsFaultsTest : public QObject {
   Q_OBJECT
@@ -61,6 +68,8 @@ class RecordsFaultsTest : public QObject {
     prepare(clean.path(), before);
     QVERIFY(run(operation, clean.filePath(kName), layer_));
     const int steps = layer_.steps;
+    const int replaceStep = layer_.replaceStep;
+    const QByteArray after = fixture::readFile(clean.filePath(kName));
     QVERIFY(steps >= 4);           // at least lock, open, write, commit
     QCOMPARE(layer_.replaced, 1);  // whole, not in place
 
@@ -68,7 +77,16 @@ class RecordsFaultsTest : public QObject {
       layer_.reset(failAt);
       QTemporaryDir dir;
       prepare(dir.path(), before);
-      QVERIFY2(!run(operation, dir.filePath(kName), layer_), qPrintable(QString::number(failAt)));
+      const bool done = run(operation, dir.filePath(kName), layer_);
+      if (failAt == replaceStep) {
+        // A refused replace leaves the old file as it was: written in place.
+        QVERIFY(done);
+        QCOMPARE(layer_.replaced, 0);
+        QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+        QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+        continue;
+      }
+      QVERIFY2(!done, qPrintable(QString::number(failAt)));
       if (before.isNull()) {
         QCOMPARE(fixture::entries(dir.path()), QStringList());
       } else {
@@ -106,6 +124,140 @@ class RecordsFaultsTest : public QObject {
                    !calls[call].startsWith(QLatin1String("resize records.dat.tmp")),
                qPrintable(calls.join(QLatin1String(", "))));
     }
+  }
+
+  // A round that waited in vain for another copy's lock stays pending and
+  // lands once, in order, by a retry that does not wait or with the next
+  // round; a reset forgets what is pending.
+  void pendingRoundLandsOnce() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    const QByteArray before = record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0);
+    prepare(dir.path(), before);
+    auto other = std::make_unique<vkn::RecordsLock>(path, vkn::RecordsFileLayer::plain());
+    QVERIFY(other->locked());
+
+    layer_.reset();
+    vkn::RecordsFile file(path, layer_);
+    QVERIFY(!file.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"),
+                       QStringLiteral("Игрок 2")));
+    QVERIFY(layer_.waits > 0);
+    QCOMPARE(file.pendingRounds(), std::size_t(1));
+    QCOMPARE(fixture::readFile(path), before);
+
+    layer_.waits = 0;
+    QVERIFY(!file.bookPending(vkn::RecordsLock::Wait::No));
+    QCOMPARE(layer_.waits, 0);
+    QCOMPARE(file.pendingRounds(), std::size_t(1));
+
+    other.reset();
+    // The next round books the pending one first.
+    QVERIFY(file.save(vkn::RoundResult::Player2Won, QStringLiteral("Игрок 1"),
+                      QStringLiteral("Новичок")));
+    QCOMPARE(file.pendingRounds(), std::size_t(0));
+    const QByteArray booked =
+        record("Игрок 1", 2, 1, 0) + record("Игрок 2", 0, 2, 0) + record("Новичок", 1, 0, 0);
+    QCOMPARE(fixture::readFile(path).toHex(' '), booked.toHex(' '));
+    QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
+    QCOMPARE(fixture::readFile(path), booked);
+
+    // Pending, then reset: the reset's one record, and nothing lands after.
+    other = std::make_unique<vkn::RecordsLock>(path, vkn::RecordsFileLayer::plain());
+    QVERIFY(!file.save(vkn::RoundResult::Draw, QStringLiteral("a"), QStringLiteral("b")));
+    QVERIFY(!file.reset());
+    QCOMPARE(file.pendingRounds(), std::size_t(1));
+    other.reset();
+    QVERIFY(file.reset());
+    QCOMPARE(file.pendingRounds(), std::size_t(0));
+    QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
+    QCOMPARE(fixture::readFile(path), record("Игрок 1", 0, 0, 0));
+    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+  }
+
+  // Wherever the new copy cannot take the file's place (a bind-mounted file
+  // gives EBUSY, another file system EXDEV, a file open on Windows a
+  // sharing violation), the old file is still there: written in place.
+  void refusedReplaceWritesInPlace_data() {
+    QTest::addColumn<vkn::FileError>("error");
+    QTest::newRow("busy") << vkn::FileError::Busy;
+    QTest::newRow("denied") << vkn::FileError::Denied;
+    QTest::newRow("other") << vkn::FileError::Failed;
+    QTest::newRow("no room") << vkn::FileError::NoRoom;
+  }
+
+  void refusedReplaceWritesInPlace() {
+    QFETCH(vkn::FileError, error);
+    for (const Operation operation : {Operation::Save, Operation::Reset}) {
+      QTemporaryDir dir;
+      prepare(dir.path(), record("Игрок 1", 1, 0, 0));
+      layer_.reset(0, error);
+      layer_.failOn = QStringList{QStringLiteral("replace")};
+      QVERIFY(run(operation, dir.filePath(kName), layer_));
+      QCOMPARE(layer_.replaced, 0);
+      QCOMPARE(
+          fixture::readFile(dir.filePath(kName)).toHex(' '),
+          (operation == Operation::Save ? record("Игрок 1", 1, 0, 1) + record("Новичок", 0, 0, 1)
+                                        : record("Игрок 1", 0, 0, 0))
+              .toHex(' '));
+      QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+    }
+  }
+
+  // A file with a second name is written in place, so both names keep
+  // showing the same records.
+  void secondNameSeesTheRound() {
+    QTemporaryDir dir;
+    prepare(dir.path(), record("Игрок 1", 1, 0, 0));
+    const QString second = dir.filePath(QStringLiteral("second.dat"));
+    if (!hardLink(dir.filePath(kName), second)) {
+      QSKIP("no hard links here");
+    }
+    layer_.reset();
+    QVERIFY(run(Operation::Save, dir.filePath(kName), layer_));
+    QCOMPARE(layer_.replaced, 0);
+    const QByteArray after = record("Игрок 1", 1, 0, 1) + record("Новичок", 0, 0, 1);
+    QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+    QCOMPARE(fixture::readFile(second).toHex(' '), after.toHex(' '));
+    QVERIFY(run(Operation::Reset, dir.filePath(kName), layer_));
+    QCOMPARE(fixture::readFile(second), record("Игрок 1", 0, 0, 0));
+  }
+
+  // In place, room for the whole round is made before anything is written:
+  // with none left, the round is not booked at all, and stays pending.
+  void fullDiskBooksNothing_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("player2");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray players = record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0);
+    const QByteArray withNew =
+        record("Игрок 1", 2, 0, 0) + record("Игрок 2", 0, 1, 0) + record("Новичок", 0, 1, 0);
+    QTest::newRow("a new name") << players << QStringLiteral("Новичок") << withNew;
+    QTest::newRow("a new name after a tail")
+        << players + "tail" << QStringLiteral("Новичок") << withNew;
+    QTest::newRow("both known") << players << QStringLiteral("Игрок 2")
+                                << record("Игрок 1", 2, 0, 0) + record("Игрок 2", 0, 2, 0);
+    QTest::newRow("empty file") << QByteArray("") << QStringLiteral("Игрок 2") << players;
+  }
+
+  void fullDiskBooksNothing() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, player2);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    prepare(dir.path(), before);
+    layer_.reset(0, vkn::FileError::NoRoom);
+    layer_.failOn = QStringList{QStringLiteral("create"), QStringLiteral("reserve")};
+    vkn::RecordsFile file(dir.filePath(kName), layer_);
+    QVERIFY(!file.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"), player2));
+    QVERIFY(!layer_.calls.filter(QStringLiteral("reserve")).isEmpty());
+    QCOMPARE(file.pendingRounds(), std::size_t(1));
+    QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
+    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+
+    // Room again: the pending round lands whole.
+    layer_.failOn = QStringList{QStringLiteral("create")};
+    QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
+    QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
   }
 
   void directoryInTheWay_data() {
@@ -194,6 +346,16 @@ class RecordsFaultsTest : public QObject {
   }
 
  private:
+  static bool hardLink(const QString& existing, const QString& second) {
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(second.utf16()),
+                           reinterpret_cast<const wchar_t*>(existing.utf16()), nullptr) != 0;
+#else
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(second).constData()) ==
+           0;
+#endif
+  }
+
   static void prepare(const QString& dir, const QByteArray& before) {
     if (!before.isNull()) {
       QVERIFY(fixture::writeFile(QDir(dir).filePath(kName), before));

@@ -36,16 +36,27 @@ class RecordsGameTest : public QObject {
     QCOMPARE(vkn::testing::recordText(window.recordsFile(), 0), QStringLiteral("Игрок 1 1/0/0"));
   }
 
-  // A lock that stays held: the wait, all of it through the pause, ends and
-  // the round is lost with the message.
-  void lockNeverFreedLosesTheRound() {
+  // A lock held beyond the wait, all of it through the pause: the message
+  // is shown, but the round is kept, and the game's own retry books it, once,
+  // when the lock is free.
+  void lockHeldBeyondTheWaitKeepsTheRound() {
     GameWindow window;
-    const vkn::RecordsLock other(QStringLiteral("records.dat"), vkn::RecordsFileLayer::plain());
-    QVERIFY(other.locked());
+    auto other = std::make_unique<vkn::RecordsLock>(QStringLiteral("records.dat"),
+                                                    vkn::RecordsFileLayer::plain());
+    QVERIFY(other->locked());
     window.play({1, 4, 2, 5, 3});
     QCOMPARE(window.desktop.messages, (QStringList{QStringLiteral("Ура победил Игрок 1"),
                                                    QStringLiteral("ошибка сохранения рекордов!")}));
     QVERIFY(window.desktop.pauses.size() > 10);
+    QCOMPARE(window.recordsFile(), QByteArray());
+    QCOMPARE(window.records.pendingRounds(), std::size_t(1));
+
+    other.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(window.records.pendingRounds(), std::size_t(0), 20000);
+    QCOMPARE(vkn::testing::recordText(window.recordsFile(), 0), QStringLiteral("Игрок 1 1/0/0"));
+    QCOMPARE(vkn::testing::recordText(window.recordsFile(), 1), QStringLiteral("Игрок 2 0/1/0"));
+    QCOMPARE(window.recordsFile().size(), 88);
+    QCOMPARE(window.desktop.messages.size(), 2);
   }
 
   // Opening the records window on a long file reads the rows on screen and

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <QtTest>
+#include <csignal>
 
 #include "RecordFixture.h"
 #include "RecordsFile.h"
@@ -21,6 +22,7 @@ using fixture::Sandbox;
 namespace {
 
 const QString kPlayer = QStringLiteral(VKN_RECORDS_PLAYER);
+const QString kBooker = QStringLiteral(VKN_RECORDS_BOOKER);
 const QString kName = QStringLiteral("records.dat");
 const QString kUnreadable = QStringLiteral("нет доступа к файлу рекордов!");
 const QString kSaveFailed = QStringLiteral("ошибка сохранения рекордов!");
@@ -310,6 +312,62 @@ class RecordsMachineTest : public QObject {
     QCOMPARE(QString::fromUtf8(fixture::readFile(result + QStringLiteral(".list")))
                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
              (QStringList{QStringLiteral("filler"), kName}));
+  }
+
+  // A signal to end (a desktop logging out, Ctrl+C, a closed terminal) ends
+  // the game the orderly way: a round whose booking waits for another copy's
+  // lock when the signal comes is booked once the lock is free, and then
+  // the game ends with code 0, leaving nothing beside the file.
+  void signalEndsTheGameInOrder_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("duringTheSave");
+    QTest::newRow("SIGTERM during the save") << int{SIGTERM} << true;
+    QTest::newRow("SIGINT during the save") << int{SIGINT} << true;
+    QTest::newRow("SIGHUP when idle") << int{SIGHUP} << false;
+  }
+
+  void signalEndsTheGameInOrder() {
+    QFETCH(int, signal);
+    QFETCH(bool, duringTheSave);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    QVERIFY(fixture::writeFile(path, record("Игрок 1", 4, 0, 0) + record("Игрок 2", 0, 4, 0)));
+    QProcess holder;
+    if (duringTheSave) {
+      holder.start(kBooker, {path, QStringLiteral("hold")});
+      QVERIFY(holder.waitForReadyRead(30000));
+      QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
+    }
+    QProcess game;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    game.setProcessEnvironment(environment);
+    game.start(kPlayer, {dir.path(), QStringLiteral("serve")});
+    const QByteArray word = duringTheSave ? "waiting" : "played";
+    QByteArray said;
+    while (!said.contains(word) && game.waitForReadyRead(30000)) {
+      said += game.readAllStandardOutput();
+    }
+    QVERIFY2(said.contains(word), said.constData());
+    QCOMPARE(::kill(static_cast<pid_t>(game.processId()), signal), 0);
+    if (duringTheSave) {
+      holder.kill();
+      QVERIFY(holder.waitForFinished(30000));
+    }
+    const bool ended = game.waitForFinished(30000);
+    if (!ended) {
+      game.kill();
+      game.waitForFinished(10000);
+    }
+    QVERIFY2(ended, "the game did not end");
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 0);
+    said += game.readAllStandardOutput();
+    const QStringList lines = QString::fromUtf8(said).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(fixture::recordsMessages(lines), QStringList());
+    QVERIFY2(lines.contains(QStringLiteral("done")), said.constData());
+    QCOMPARE(fixture::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
+    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
   }
 
   // A file far larger than the memory the game may use: the window opens and

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+
+namespace vkn {
+
+class RecordsFile;
+
+// Books the rounds that could not be booked when they ended (the records
+// file keeps them pending, see RecordsFile::save): every few seconds,
+// without waiting for another copy's lock, so the window never waits for a
+// retry; and once more, waiting as the end of a round does, as the game
+// ends. The records file must outlive this object.
+class PendingRounds final : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr std::chrono::milliseconds kRetryEvery{3000};
+
+  PendingRounds(RecordsFile& records, QObject* parent);
+
+  // The last try, as the event loop ends.
+  void finish();
+
+ private:
+  void retry();
+
+  RecordsFile& records_;
+  QTimer timer_;
+};
+
+}  // namespace vkn

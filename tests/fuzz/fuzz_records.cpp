@@ -1,0 +1,345 @@
+// Fuzzes the records code over a file system in memory: reading any records
+// file a record at a time, booking rounds, resetting, retrying rounds left
+// pending, on both the replace and the in-place paths (a folder that takes
+// no new file, a refused replace, a second name, a full disk, a leftover
+// temporary file, a lock another copy holds). After every step the file must
+// be what a reference, written from the file format alone, says.
+//
+// Input: byte 0 the switches, byte 1 the disk's spare room, byte 2 the
+// number of steps, bytes 3 and 4 the length of the records file's first
+// contents (little-endian), those contents, then the steps.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "MemoryFileLayer.h"
+#include "RecordsFile.h"
+
+namespace {
+
+const QString kPath = QStringLiteral("/mem/records.dat");
+const QString kTemporary = QStringLiteral("/mem/records.dat.tmp");
+const QString kSecondName = QStringLiteral("/mem/other.dat");
+
+[[noreturn]] void fail() {
+  std::abort();
+}
+
+void check(bool condition) {
+  if (!condition) {
+    fail();
+  }
+}
+
+// The reference: the file format, written out afresh. A record is 44 bytes:
+// length byte L, 30 name bytes of which the first min(L, 30) count, a filler,
+// then wins, losses, draws as 32-bit little-endian two's complement.
+struct RefRecord {
+  QByteArray name;
+  std::int32_t wins = 0;
+  std::int32_t losses = 0;
+  std::int32_t draws = 0;
+};
+
+std::uint32_t refCounter(const QByteArray& file, qsizetype at) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    value |= std::uint32_t{static_cast<unsigned char>(file[at + i])} << (8 * i);
+  }
+  return value;
+}
+
+void refSetCounter(QByteArray& file, qsizetype at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    file[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+}
+
+std::vector<RefRecord> refDecode(const QByteArray& file) {
+  std::vector<RefRecord> records;
+  for (qsizetype at = 0; at + 44 <= file.size(); at += 44) {
+    const int length = std::min(30, int{static_cast<unsigned char>(file[at])});
+    records.push_back({file.mid(at + 1, length),
+                       static_cast<std::int32_t>(refCounter(file, at + 32)),
+                       static_cast<std::int32_t>(refCounter(file, at + 36)),
+                       static_cast<std::int32_t>(refCounter(file, at + 40))});
+  }
+  return records;
+}
+
+// The longest run of whole characters from the start that fits in 30 bytes.
+QByteArray refStored(const QString& name) {
+  QByteArray stored;
+  for (const char32_t character : name.toUcs4()) {
+    const QByteArray bytes = QString::fromUcs4(&character, 1).toUtf8();
+    if (stored.size() + bytes.size() > 30) {
+      break;
+    }
+    stored += bytes;
+  }
+  return stored;
+}
+
+QByteArray refRecord(const QByteArray& name, int counter) {
+  QByteArray record(44, '\0');
+  record[0] = static_cast<char>(name.size());
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    record[1 + i] = name[i];
+  }
+  refSetCounter(record, counter, 1);
+  return record;
+}
+
+struct RefRound {
+  vkn::RoundResult outcome;
+  QByteArray name1;
+  QByteArray name2;
+};
+
+QByteArray refBook(QByteArray file, const RefRound& round) {
+  const int wins = 32;
+  const int losses = 36;
+  const int draws = 40;
+  const int counter1 = round.outcome == vkn::RoundResult::Player1Won   ? wins
+                       : round.outcome == vkn::RoundResult::Player2Won ? losses
+                                                                       : draws;
+  const int counter2 = round.outcome == vkn::RoundResult::Player1Won   ? losses
+                       : round.outcome == vkn::RoundResult::Player2Won ? wins
+                                                                       : draws;
+  bool found1 = false;
+  bool found2 = false;
+  const qsizetype whole = file.size() / 44 * 44;
+  for (qsizetype at = 0; at < whole; at += 44) {
+    const int length = std::min(30, int{static_cast<unsigned char>(file[at])});
+    const QByteArray name = file.mid(at + 1, length);
+    if (name == round.name1) {
+      refSetCounter(file, at + counter1, refCounter(file, at + counter1) + 1);
+      found1 = true;
+    }
+    if (name == round.name2) {
+      refSetCounter(file, at + counter2, refCounter(file, at + counter2) + 1);
+      found2 = true;
+    }
+  }
+  if (!found1 || !found2) {
+    file.truncate(whole);
+    if (!found1) {
+      file += refRecord(round.name1, counter1);
+    }
+    if (!found2) {
+      file += refRecord(round.name2, counter2);
+    }
+  }
+  return file;
+}
+
+QByteArray refReset() {
+  QByteArray record(44, '\0');
+  const QByteArray name("\xD0\x98\xD0\xB3\xD1\x80\xD0\xBE\xD0\xBA 1");  // "Игрок 1"
+  record[0] = static_cast<char>(name.size());
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    record[1 + i] = name[i];
+  }
+  return record;
+}
+
+// The input, read front to back; zeros once it runs out.
+class Input {
+ public:
+  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+  QByteArray bytes(std::size_t count) {
+    count = std::min(count, size_ - at_);
+    QByteArray taken(reinterpret_cast<const char*>(data_ + at_), static_cast<qsizetype>(count));
+    at_ += count;
+    return taken;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+QString playerName(Input& input, const QByteArray& file) {
+  static const QString pool[] = {
+      QStringLiteral("Игрок 1"),
+      QStringLiteral("Игрок 2"),
+      QString(),
+      QStringLiteral("A"),
+      QStringLiteral("ЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖж"),  // 40 bytes: cut inside a letter
+      QStringLiteral("Пухтик")};
+  const std::uint8_t spec = input.byte();
+  if (spec >= 0xC0) {
+    return QString::fromUtf8(input.bytes(spec & 0x3F));
+  }
+  const std::vector<RefRecord> records = refDecode(file);
+  if (spec >= 0x80 && !records.empty()) {
+    // A name the file holds, as a player would type it.
+    return QString::fromUtf8(records[(spec & 0x7F) % records.size()].name);
+  }
+  return pool[spec % std::size(pool)];
+}
+
+class Run {
+ public:
+  Run(fuzz::MemoryFileLayer& layer, std::optional<QByteArray> first, bool secondName, bool leftover)
+      : layer_(layer),
+        file_(kPath, layer),
+        expected_(std::move(first)),
+        secondName_(secondName),
+        leftover_(leftover) {}
+
+  void book(vkn::RoundResult outcome, const QString& player1, const QString& player2) {
+    queue_.push_back({outcome, refStored(player1), refStored(player2)});
+    landed(file_.save(outcome, player1, player2));
+  }
+
+  void retry() { landed(file_.bookPending(vkn::RecordsLock::Wait::No)); }
+
+  void reset() {
+    if (file_.reset()) {
+      expected_ = refReset();
+      queue_.clear();
+      check(file_.pendingRounds() == 0);
+    }
+    checkFile();
+  }
+
+  void read(std::uint8_t which) {
+    const vkn::OpenedRecords opened = file_.open();
+    if (!expected_) {
+      check(opened.state == vkn::RecordsFileState::Missing && !opened.snapshot);
+      return;
+    }
+    check(opened.state == vkn::RecordsFileState::Read && opened.snapshot);
+    const std::vector<RefRecord> records = refDecode(*expected_);
+    check(opened.snapshot->count() == static_cast<qint64>(records.size()));
+    std::vector<qint64> indices{which % static_cast<qint64>(records.size() + 2), -1};
+    if (which == 0xFF) {
+      for (qint64 i = 0; i < static_cast<qint64>(records.size()); ++i) {
+        indices.push_back(i);
+      }
+    }
+    for (const qint64 index : indices) {
+      const std::optional<vkn::TRecordEntry> got = opened.snapshot->record(index);
+      if (index < 0 || index >= static_cast<qint64>(records.size())) {
+        check(!got);
+        continue;
+      }
+      check(got.has_value());
+      const RefRecord& want = records[static_cast<std::size_t>(index)];
+      check(got->nameBytes() == want.name && got->Wins == want.wins && got->Losses == want.losses &&
+            got->Draws == want.draws);
+      check(got->name() == QString::fromUtf8(want.name));
+    }
+  }
+
+ private:
+  // The rounds that left the queue landed, in order, each whole and once.
+  void landed(bool allBooked) {
+    check(file_.pendingRounds() <= queue_.size());
+    std::size_t count = queue_.size() - file_.pendingRounds();
+    check(allBooked == (file_.pendingRounds() == 0));
+    for (; count > 0; --count) {
+      expected_ = refBook(expected_.value_or(QByteArray()), queue_.front());
+      queue_.pop_front();
+    }
+    checkFile();
+  }
+
+  void checkFile() {
+    const auto node = layer_.node(kPath);
+    check(bool(node) == expected_.has_value());
+    if (node) {
+      check(node->bytes == *expected_);
+    }
+    if (secondName_) {
+      check(layer_.node(kSecondName) == node);
+    }
+    if (!leftover_) {
+      check(!layer_.exists(kTemporary));
+    }
+  }
+
+  fuzz::MemoryFileLayer& layer_;
+  vkn::RecordsFile file_;
+  std::optional<QByteArray> expected_;
+  std::deque<RefRound> queue_;
+  bool secondName_;
+  bool leftover_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Input input(data, size);
+  const std::uint8_t switches = input.byte();
+  const std::uint8_t spare = input.byte();
+  const int steps = input.byte() % 8;
+  const std::size_t length = input.byte() | std::size_t{input.byte()} << 8;
+  const QByteArray first = input.bytes(length);
+  const bool noFile = switches & 0x40;
+  const bool secondName = (switches & 0x04) && !noFile;
+  const bool leftover = switches & 0x08;
+
+  fuzz::MemoryFileLayer layer;
+  layer.folderRefusesNewFiles = switches & 0x01;
+  layer.replaceRefused = switches & 0x02;
+  layer.lockHeldElsewhere = switches & 0x10;
+  layer.blocksReplace = switches & 0x20;
+  if (!noFile) {
+    layer.put(kPath, first);
+    if (secondName) {
+      layer.link(kPath, kSecondName);
+    }
+  }
+  if (leftover) {
+    layer.put(kTemporary, QByteArray("half a copy"));
+  }
+  if (switches & 0x80) {
+    layer.room = layer.used() + spare;
+  }
+
+  Run run(layer, noFile ? std::nullopt : std::optional<QByteArray>(first), secondName, leftover);
+  for (int step = 0; step < steps; ++step) {
+    Input& args = input;
+    const std::uint8_t kind = args.byte();
+    switch (kind % 7) {
+      case 0:
+        run.read(args.byte());
+        break;
+      case 1: {
+        const auto outcome = static_cast<vkn::RoundResult>(1 + kind / 7 % 3);
+        const QByteArray file = layer.node(kPath) ? layer.node(kPath)->bytes : QByteArray();
+        const QString player1 = playerName(args, file);
+        const QString player2 = playerName(args, file);
+        run.book(outcome, player1, player2);
+        break;
+      }
+      case 2:
+        run.reset();
+        break;
+      case 3:
+        run.retry();
+        break;
+      case 4:
+        layer.lockHeldElsewhere = !layer.lockHeldElsewhere;
+        break;
+      case 5:
+        run.read(0xFF);
+        break;
+      case 6:
+        layer.replaceRefused = args.byte() & 1;
+        layer.folderRefusesNewFiles = args.byte() & 1;
+        break;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Writes the records fuzzer's seed corpus into corpus/: records files of a few
+shapes, each behind the fuzzer's header (switches, spare room, number of
+steps, length of the file) and followed by steps that book, read and reset."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def record(name, wins=0, losses=0, draws=0, length=None, junk=b"\0"):
+    raw = name.encode("utf-8") if isinstance(name, str) else name
+    body = raw[:30].ljust(30, junk)
+    size = len(raw[:30]) if length is None else length
+    return bytes([size]) + body + junk + struct.pack("<iii", wins, losses, draws)
+
+
+def seed(switches, spare, contents, steps):
+    header = bytes([switches, spare, len(steps)]) + struct.pack("<H", len(contents))
+    return header + contents + b"".join(steps)
+
+
+# Steps: read a record, book (kind 1 + 7 * outcome, two name choices), reset,
+# retry without waiting, toggle the lock, read every record, set the switches.
+READ = bytes([0, 1])
+BOOK_WIN = bytes([1, 0, 1])  # "Игрок 1" beats "Игрок 2"
+BOOK_DRAW_FOUND = bytes([1 + 14, 0x80, 0x81])  # two names the file holds, a draw
+BOOK_NEW = bytes([1 + 7, 0xC4]) + b"Zed!" + bytes([4])  # a typed name against a long one
+RESET = bytes([2])
+RETRY = bytes([3])
+LOCK = bytes([4])
+READ_ALL = bytes([5])
+REFUSE_REPLACE = bytes([6, 1, 0])
+
+players = record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0)
+seeds = {
+    "empty": seed(0, 0, b"", [BOOK_WIN, READ_ALL]),
+    "no-file": seed(0x40, 0, b"", [BOOK_WIN, BOOK_WIN, READ_ALL]),
+    "two-players": seed(0, 0, players, [BOOK_WIN, BOOK_DRAW_FOUND, READ_ALL]),
+    "tail": seed(0, 0, players + b"tail", [BOOK_NEW, READ_ALL]),
+    "damaged-names": seed(0, 0, record("x" * 30, 5, 6, 7, length=200, junk=b"\xff")
+                          + record(b"\xd0", 2**31 - 1, -1, 0), [BOOK_DRAW_FOUND, READ, READ_ALL]),
+    "folder-refuses": seed(0x01, 0, players, [BOOK_NEW, READ_ALL, RESET]),
+    "replace-refused": seed(0x02, 0, players, [BOOK_WIN, REFUSE_REPLACE, BOOK_NEW, READ_ALL]),
+    "hard-link": seed(0x04, 0, players, [BOOK_NEW, RESET, READ_ALL]),
+    "leftover": seed(0x08, 0, players, [BOOK_WIN, READ_ALL]),
+    "lock-held": seed(0x10, 0, players, [BOOK_WIN, RETRY, LOCK, BOOK_NEW, RETRY, READ_ALL]),
+    "disk-full": seed(0x80 | 0x01, 44, players, [BOOK_NEW, BOOK_WIN, READ_ALL, RESET]),
+    "blocks-replace": seed(0x20, 0, players * 3, [READ, BOOK_WIN, READ, READ_ALL]),
+}
+os.makedirs(os.path.join(HERE, "corpus"), exist_ok=True)
+for name, data in seeds.items():
+    with open(os.path.join(HERE, "corpus", name), "wb") as out:
+        out.write(data)
