@@ -68,6 +68,10 @@ class TBase final : public QMainWindow, private GameHost {
   QWidget* messageParent() override { return this; }
 
   void buildControls();
+  // Names for screen readers (TBaseAccessibility.cpp).
+  void nameForAssistiveTechnology();
+  // Whom picture 0..4 shows: a character's name, or "игрок".
+  static QString pictureName(int index);
   void buildMenu();
   void chooseCharacter(int level);
   // The computer plays as `character`: its level, name and picture.

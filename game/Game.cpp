@@ -50,6 +50,9 @@ void Game::PlaceMark(int cell, Mark mark) {
   const Point origin = cellGeometry(cell).textOrigin;
   board_.TextOut(origin.x, origin.y, markText(mark));
   state.placeMark(cell, mark);
+  if (listener_) {
+    listener_->markPlaced(cell);
+  }
 }
 
 void Game::Image3MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
@@ -83,6 +86,9 @@ void Game::CheckforWin() {
     announceWin(*completed.line, player, completed.winner);
   }
   if (state.Outcome == RoundResult::None && state.boardFull()) {
+    if (listener_) {
+      listener_->roundEnded();
+    }
     platform_.showMessage(host_.messageParent(), DrawMessage);
     state.GameOver = true;
     state.Outcome = RoundResult::Draw;
@@ -96,6 +102,9 @@ void Game::CheckforWin() {
 void Game::announceWin(const WinLine& line, int player, RoundResult result) {
   board_.Line(line.strokeFrom.x, line.strokeFrom.y, line.strokeTo.x, line.strokeTo.y);
   host_.Refresh();
+  if (listener_) {
+    listener_->roundEnded();
+  }
   platform_.pause(WinPauseMs);
   platform_.showMessage(host_.messageParent(), WinMessage + host_.playerName(player));
   state.GameOver = true;
@@ -127,6 +136,9 @@ void Game::NewGame() {
     state.Player1Turn = false;
   }
   state.clearCells();
+  if (listener_) {
+    listener_->boardCleared();
+  }
   host_.Refresh();
   for (int cell = 1; cell <= 9; ++cell) {
     board_.FillRect(cellGeometry(cell).clearing);

@@ -4,6 +4,7 @@
 
 #include "BoardCanvas.h"
 #include "ComputerMove.h"
+#include "GameListener.h"
 #include "GameState.h"
 #include "WinLines.h"
 
@@ -36,6 +37,10 @@ class Game {
 
   GameState state;
 
+  // One listener at most; nullptr for none. It must outlive the game or be
+  // taken off first.
+  void setListener(GameListener* listener) { listener_ = listener; }
+
   // Draws the empty board and sets the state to its defaults.
   void FormCreate();
 
@@ -56,6 +61,7 @@ class Game {
   BoardCanvas& board_;
   Platform& platform_;
   ComputerMove computer_;
+  GameListener* listener_ = nullptr;
 };
 
 }  // namespace vkn

@@ -1,0 +1,58 @@
+#include "Accessibility.h"
+
+#include <QAbstractItemModel>
+#include <QAccessible>
+
+#include "BoardAccessible.h"
+#include "BoardCanvas.h"
+#include "RecordsGrid.h"
+#include "RecordsGridAccessible.h"
+
+namespace vkn::accessibility {
+
+namespace {
+
+std::function<void(QAccessibleEvent*)>& watcher() {
+  static std::function<void(QAccessibleEvent*)> watching;
+  return watching;
+}
+
+QAccessibleInterface* factory(const QString&, QObject* object) {
+  if (auto* board = qobject_cast<BoardCanvas*>(object)) {
+    if (auto* link = board->findChild<BoardLink*>(QString(), Qt::FindDirectChildrenOnly)) {
+      return new BoardAccessible(board, link);
+    }
+    return nullptr;
+  }
+  if (auto* grid = qobject_cast<RecordsGrid*>(object)) {
+    return new RecordsGridAccessible(grid);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void install() {
+  static const bool installed = [] {
+    QAccessible::installFactory(factory);
+    return true;
+  }();
+  (void)installed;
+}
+
+void announce(QAccessibleEvent& event) {
+  if (watcher()) {
+    watcher()(&event);
+  }
+  QAccessible::updateAccessibility(&event);
+}
+
+void setWatcher(std::function<void(QAccessibleEvent*)> watching) {
+  watcher() = std::move(watching);
+}
+
+void attachBoard(BoardCanvas& board, Game& game) {
+  new BoardLink(board, game);
+}
+
+}  // namespace vkn::accessibility
