@@ -30,7 +30,35 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
   return nullptr;
 }
 
+class ActiveWatch final : public QObject, public QAccessible::ActivationObserver {
+ public:
+  ActiveWatch(QObject* owner, std::function<void()> apply)
+      : QObject(owner), apply_(std::move(apply)) {
+    QAccessible::installActivationObserver(this);
+  }
+  ~ActiveWatch() override { QAccessible::removeActivationObserver(this); }
+  void accessibilityActiveChanged(bool active) override {
+    if (active && apply_) {
+      // Once: the names then follow the controls by themselves.
+      auto apply = std::move(apply_);
+      apply_ = nullptr;
+      apply();
+    }
+  }
+
+ private:
+  std::function<void()> apply_;
+};
+
 }  // namespace
+
+void whenActive(QObject* owner, std::function<void()> apply) {
+  if (QAccessible::isActive()) {
+    apply();
+    return;
+  }
+  new ActiveWatch(owner, std::move(apply));
+}
 
 void install() {
   static const bool installed = [] {

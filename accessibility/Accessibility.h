@@ -3,6 +3,7 @@
 #include <functional>
 
 class QAccessibleEvent;
+class QObject;
 
 namespace vkn {
 
@@ -21,6 +22,12 @@ void install();
 // Joins the board to its game: cells read the game's marks, presses reach the
 // board as clicks, and the game's changes are told to listening clients.
 void attachBoard(BoardCanvas& board, Game& game);
+
+// Runs apply once assistive technology is in use: at once when a client is
+// connected already, else when one connects (QAccessible::setActive(true)),
+// for as long as owner lives. Naming a control raises an event, and Qt's first
+// event costs start-up time, so the names wait until someone listens.
+void whenActive(QObject* owner, std::function<void()> apply);
 
 // Raises an event for assistive technology. Qt hands events to a client only
 // while one is connected; a watcher set here (tests, tools) sees every event

@@ -162,7 +162,10 @@ void TBase::FormCreate() {
 
 void TBase::ShowPlayerPicture(QLabel* image, int index) {
   image->setPixmap(pictures::imageListPicture(index));
-  image->setAccessibleName(pictureName(index));
+  image->setProperty(kPictureIndex, index);
+  if (accessibilityNamed_) {
+    image->setAccessibleName(pictureName(index));
+  }
 }
 
 QString TBase::playerName(int player) const {

@@ -70,6 +70,7 @@ class TBase final : public QMainWindow, private GameHost {
   void buildControls();
   // Names for screen readers (TBaseAccessibility.cpp).
   void nameForAssistiveTechnology();
+  void nameControls();
   // Whom picture 0..4 shows: a character's name, or "игрок".
   static QString pictureName(int index);
   void buildMenu();
@@ -101,6 +102,9 @@ class TBase final : public QMainWindow, private GameHost {
 
   std::unique_ptr<Game> game_;
   TForm1* Form1_ = nullptr;
+  // The picture a player picture shows, 0..4, kept on the control.
+  static constexpr const char* kPictureIndex = "pictureIndex";
+  bool accessibilityNamed_ = false;  // names given: pictures rename as they change
 };
 
 }  // namespace vkn

@@ -15,6 +15,11 @@ namespace vkn {
 void TBase::nameForAssistiveTechnology() {
   // First: the board's interface, once asked for, has to find the link.
   accessibility::attachBoard(*Image3_, *game_);
+  accessibility::whenActive(this, [this] { nameControls(); });
+}
+
+void TBase::nameControls() {
+  accessibilityNamed_ = true;
   EditScore_->setAccessibleName(QStringLiteral("счёт"));
   // Each name box is read with the caption above it.
   Label1_->setBuddy(Player1_);
@@ -22,6 +27,12 @@ void TBase::nameForAssistiveTechnology() {
   Player1_->setAccessibleName(Label1_->text());
   Player2_->setAccessibleName(Label2_->text());
   BitBtn10_->setAccessibleName(QStringLiteral("таблица рекордов"));
+  for (QLabel* picture : {Image1_, Image2_}) {
+    const QVariant shown = picture->property(kPictureIndex);
+    if (shown.isValid()) {
+      picture->setAccessibleName(pictureName(shown.toInt()));
+    }
+  }
 }
 
 QString TBase::pictureName(int index) {

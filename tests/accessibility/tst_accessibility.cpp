@@ -18,6 +18,12 @@ using namespace vkn::testing;
 
 namespace {
 
+// The game's windows with a screen reader present: Qt tells the program when
+// one connects, as it does here.
+struct ReadWindow : GameWindow {
+  ReadWindow() { QAccessible::setActive(true); }
+};
+
 QAccessibleInterface* accessibleOf(QObject* object) {
   return QAccessible::queryAccessibleInterface(object);
 }
@@ -190,7 +196,7 @@ class TestAccessibility : public QObject {
 };
 
 void TestAccessibility::boardIsATableOfNineCells() {
-  GameWindow window;
+  ReadWindow window;
   QAccessibleInterface* board = boardOf(window);
   QVERIFY2(board, "no table \"игровое поле\" below the main window");
   QCOMPARE(board->object(), window.board());
@@ -244,7 +250,7 @@ void TestAccessibility::cellNamesFollowTheMoves() {
   QFETCH(QList<int>, clicks);
   QFETCH(QString, board);
   QFETCH(QString, status);
-  GameWindow window;
+  ReadWindow window;
   QAccessibleInterface* table = boardOf(window);
   QVERIFY(table);
   window.play(clicks);
@@ -259,11 +265,11 @@ void TestAccessibility::pressPlaysARoundAsClicksDo() {
   QStringList byClicks;
   QStringList byPresses;
   {
-    GameWindow window;
+    ReadWindow window;
     byClicks = playAgainstComputer(window, false);
   }
   {
-    GameWindow window;
+    ReadWindow window;
     byPresses = playAgainstComputer(window, true);
     QCOMPARE(window.desktop.messages.size(), 1);
     QVERIFY2(window.desktop.messages.first() == QStringLiteral("Ура победил Пухтик") ||
@@ -276,7 +282,7 @@ void TestAccessibility::pressPlaysARoundAsClicksDo() {
 // With a name box focused, a press ends its editing first, as a click on the
 // board does: a refused name is put back before the mark goes down.
 void TestAccessibility::pressEndsANameBoxsEditingFirst() {
-  GameWindow window;
+  ReadWindow window;
   QLineEdit* name = window.edit("Player1");
   name->setFocus();
   QCOMPARE(window.base->focusWidget(), name);
@@ -298,7 +304,7 @@ void TestAccessibility::pressEndsANameBoxsEditingFirst() {
 // While a modal window holds the input, a press does nothing, as a click on
 // the board would be kept from it.
 void TestAccessibility::pressWaitsForAModalWindow() {
-  GameWindow window;
+  ReadWindow window;
   QAccessibleInterface* cell = boardOf(window)->child(4);
   {
     QDialog modal(window.base.get());
@@ -317,7 +323,7 @@ void TestAccessibility::pressWaitsForAModalWindow() {
 // A mark, the end of a round and the cleared board each tell a listening
 // screen reader: the cell's new name, the changed table, the board's status.
 void TestAccessibility::changesAreAnnounced() {
-  GameWindow window;
+  ReadWindow window;
   QVERIFY(boardOf(window));
   QString statusDuringMessage;
   window.desktop.onMessage = [&](const QString&) {
@@ -364,7 +370,14 @@ void TestAccessibility::changesAreAnnounced() {
 }
 
 void TestAccessibility::controlsHaveNames() {
-  GameWindow window;
+  {
+    // Until a screen reader is present, nothing is named: naming costs start-up time.
+    GameWindow window;
+    QVERIFY(window.edit("EditScore")->accessibleName().isEmpty());
+    QAccessible::setActive(true);
+    QCOMPARE(window.edit("EditScore")->accessibleName(), QStringLiteral("счёт"));
+  }
+  ReadWindow window;
   QAccessibleInterface* root = accessibleOf(window.base.get());
   QVERIFY(findNamed(root, QAccessible::EditableText, QStringLiteral("счёт")));
   QAccessibleInterface* player1 =
@@ -396,7 +409,7 @@ void TestAccessibility::controlsHaveNames() {
 // The menu's radio and check marks are checked states, and "вельмотрон",
 // whose mark the menu may draw itself, is drawn marked exactly when it says so.
 void TestAccessibility::menuMarksAreCheckedStates() {
-  GameWindow window;
+  ReadWindow window;
   QAccessibleInterface* bar = accessibleOf(window.base->menuBar());
   auto checkedOf = [&](const QString& item) {
     QAccessibleInterface* found = findNamed(bar, QAccessible::MenuItem, item);
@@ -455,7 +468,7 @@ void TestAccessibility::menuMarksAreCheckedStates() {
 }
 
 void TestAccessibility::recordsGridIsATable() {
-  GameWindow window;
+  ReadWindow window;
   // A name longer than its column is wide, and more rows than the window
   // shows: the last ones are never painted until scrolled to.
   const QByteArray longName = QByteArrayLiteral("Константинополь");
