@@ -162,6 +162,13 @@ void BoardLink::click(int cell) {
   if (!board_.isVisible() || !board_.isEnabled() || (modal && modal != board_.window())) {
     return;
   }
+  // A click beside an open menu only closes the menu.
+  if (QApplication::activePopupWidget()) {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+    }
+    return;
+  }
   // Through the application as the mouse's press comes, so that its filters
   // see it: the name box's editing-done first, and the game's input blocker.
   const QPointF local = cellCentre(cell);

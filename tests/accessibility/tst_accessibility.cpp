@@ -302,7 +302,7 @@ void TestAccessibility::pressEndsANameBoxsEditingFirst() {
 }
 
 // While a modal window holds the input, a press does nothing, as a click on
-// the board would be kept from it.
+// the board would be kept from it; beside an open menu it closes the menu.
 void TestAccessibility::pressWaitsForAModalWindow() {
   ReadWindow window;
   QAccessibleInterface* cell = boardOf(window)->child(4);
@@ -316,6 +316,15 @@ void TestAccessibility::pressWaitsForAModalWindow() {
     QCoreApplication::sendPostedEvents();
     QCOMPARE(QString::fromStdString(window.boardText()), QStringLiteral("---------"));
   }
+  // An open menu: the press closes it, as a click beside it would, and
+  // places nothing.
+  QMenu* settings = window.item("MenuItem2")->menu();
+  settings->popup(window.base->mapToGlobal(QPoint(10, 10)));
+  QTRY_VERIFY_WITH_TIMEOUT(settings->isVisible(), 10000);
+  press(cell);
+  QTRY_VERIFY_WITH_TIMEOUT(!settings->isVisible(), 10000);
+  QCOMPARE(QString::fromStdString(window.boardText()), QStringLiteral("---------"));
+
   press(cell);
   QTRY_COMPARE_WITH_TIMEOUT(cell->text(QAccessible::Name), QStringLiteral("клетка 5: X"), 10000);
 }
