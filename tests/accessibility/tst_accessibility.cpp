@@ -283,12 +283,13 @@ void TestAccessibility::pressPlaysARoundAsClicksDo() {
 // board does: a refused name is put back before the mark goes down.
 void TestAccessibility::pressEndsANameBoxsEditingFirst() {
   ReadWindow window;
+  window.play({1, 4, 2, 5, 3});
+  QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("1:0"));
+  window.desktop.clear();
   QLineEdit* name = window.edit("Player1");
   name->setFocus();
   QCOMPARE(window.base->focusWidget(), name);
   name->setText(QStringLiteral("ЛяЛя"));
-  window.state().Score1 = 2;
-  window.edit("EditScore")->setText(QStringLiteral("2:0"));
   window.desktop.onMessage = [&](const QString&) {
     QCOMPARE(QString::fromStdString(window.boardText()), QStringLiteral("---------"));
   };
