@@ -14,9 +14,13 @@ import subprocess
 import sys
 import tempfile
 import time
+import warnings
 
 import pyatspi  # noqa: F401  (loads the Atspi bindings the client uses)
 from gi.repository import Atspi
+
+# get_action_name is the call at-spi2 2.46 has; its newer name is not there yet.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 WAIT = 60.0  # the most any one wait may take, in seconds
 
