@@ -143,6 +143,8 @@ def play(game, folder):
     board = wait_for("the board", lambda: find(window, Atspi.Role.TABLE, "игровое поле"))
     if board.get_child_count() != 9 or cell_marks(board) != "---------":
         raise Failure("the board does not read as nine empty cells")
+    if board.get_description() != "ходит X":
+        raise Failure("the board's state reads %r" % board.get_description())
     for name in ("счёт", "Игрок 1", "Игрок 2"):
         if find(window, Atspi.Role.TEXT, name) is None:
             raise Failure("no text box named %r" % name)
