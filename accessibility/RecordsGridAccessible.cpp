@@ -164,6 +164,14 @@ RecordsGridAccessible::RecordsGridAccessible(RecordsGrid* grid)
       accessibility::announce(reset);
     });
   }
+  // The keys move through the cells: a screen reader reads the one reached.
+  QObject::connect(grid, &RecordsGrid::currentCellChanged, watcher, [grid] {
+    auto* table = static_cast<RecordsGridAccessible*>(QAccessible::queryAccessibleInterface(grid));
+    if (QAccessibleInterface* cell = table ? table->focusChild() : nullptr) {
+      QAccessibleEvent focus(cell, QAccessible::Focus);
+      accessibility::announce(focus);
+    }
+  });
 }
 
 RecordsGridAccessible::~RecordsGridAccessible() {

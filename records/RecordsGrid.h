@@ -36,6 +36,10 @@ class RecordsGrid final : public QAbstractScrollArea {
   QPoint anchorCell() const { return anchor_; }
   QPoint currentCell() const { return current_; }
 
+ signals:
+  // The current cell moved (by the mouse or the keys).
+  void currentCellChanged();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -94,7 +94,7 @@ QList<Heard> heard;
 void listen(QAccessibleEvent* event) {
   const QAccessible::Event type = event->type();
   if (type != QAccessible::NameChanged && type != QAccessible::DescriptionChanged &&
-      type != QAccessible::TableModelChanged) {
+      type != QAccessible::TableModelChanged && type != QAccessible::Focus) {
     return;
   }
   QAccessibleInterface* iface = event->accessibleInterface();
@@ -547,6 +547,16 @@ void TestAccessibility::recordsGridIsATable() {
   QAccessibleInterface* first = table->cellAt(0, 2);
   const QPoint centre = first->rect().center();
   QCOMPARE(grid->childAt(centre.x(), centre.y()), first);
+
+  // Moving through the cells with the keys tells the cell reached.
+  QApplication::setActiveWindow(window.form1.get());
+  window.form1->TableofRecords->setFocus();
+  QTRY_VERIFY(window.form1->TableofRecords->hasFocus());
+  heard.clear();
+  QTest::keyClick(window.form1->TableofRecords, Qt::Key_Down);
+  QTest::keyClick(window.form1->TableofRecords, Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(heardNames(QAccessible::Focus), (QStringList{"Игрок 1", "1"}));
+  QCOMPARE(grid->focusChild(), table->cellAt(199, 4));
 
   // Loaded afresh, the table reads the new rows.
   QVERIFY(QFile::resize(QStringLiteral("records.dat"), 44));
