@@ -124,11 +124,11 @@ BoardLink::BoardLink(BoardCanvas& board, Game& game) : QObject(&board), board_(b
 BoardLink::~BoardLink() = default;
 
 QString BoardLink::cellName(int cell) const {
-  return QStringLiteral("клетка %1: %2").arg(cell).arg(markName(game_.state.Cells[cell]));
+  return QStringLiteral("клетка %1: %2").arg(cell).arg(markName(game_.state().Cells[cell]));
 }
 
 QString BoardLink::status() const {
-  const GameState& state = game_.state;
+  const GameState& state = game_.state();
   QStringList lines;
   for (const CompletedLine& completed : completedLines(state)) {
     QStringList cells;

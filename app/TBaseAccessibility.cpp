@@ -4,6 +4,7 @@
 
 #include "Accessibility.h"
 #include "BoardCanvas.h"
+#include "CharacterItems.h"
 #include "Characters.h"
 #include "NameEdit.h"
 #include "TBase.h"
@@ -36,6 +37,7 @@ void TBase::nameControls() {
 }
 
 QString TBase::pictureName(int index) {
+  // Picture level - 1 is the character's of that level.
   return index == HumanPicture ? QStringLiteral("игрок")
                                : QString::fromUtf8(characterOfLevel(index + 1).name);
 }
