@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "Accessibility.h"
 #include "Pictures.h"
 
 namespace vkn {
@@ -9,6 +10,7 @@ namespace vkn {
 void prepareApplication() {
   QApplication::setApplicationName(QStringLiteral("ВельмоКрестикиНолики"));
   QApplication::setWindowIcon(pictures::applicationIcon());
+  accessibility::install();
 }
 
 }  // namespace vkn

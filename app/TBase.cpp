@@ -31,6 +31,7 @@ TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), re
   game_ = std::make_unique<Game>(static_cast<GameHost&>(*this), *Image3_, platform_);
   Image3_->setMouseDownHandler([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y) { game_->Image3MouseDown(button, shift, x, y); });
+  nameForAssistiveTechnology();
   // The menu bar gets the height the window's layout gives it at this width,
   // which a style may make differ from its size hint (Windows' own style: one
   // pixel more, which would cut the client area short by that pixel).
@@ -169,6 +170,10 @@ void TBase::FormCreate() {
 
 void TBase::ShowPlayerPicture(QLabel* image, int index) {
   image->setPixmap(pictures::imageListPicture(index));
+  image->setProperty(kPictureIndex, index);
+  if (accessibilityNamed_) {
+    image->setAccessibleName(pictureName(index));
+  }
 }
 
 QString TBase::playerName(int player) const {

@@ -68,6 +68,11 @@ class TBase final : public QMainWindow, private GameHost {
   QWidget* messageParent() override { return this; }
 
   void buildControls();
+  // Names for screen readers (TBaseAccessibility.cpp).
+  void nameForAssistiveTechnology();
+  void nameControls();
+  // Whom picture 0..4 shows: a character's name, or "игрок".
+  static QString pictureName(int index);
   void buildMenu();
   void chooseCharacter(int level);
   // Player 2's box and picture show the character of `level`.
@@ -98,6 +103,9 @@ class TBase final : public QMainWindow, private GameHost {
 
   std::unique_ptr<Game> game_;
   TForm1* Form1_ = nullptr;
+  // The picture a player picture shows, 0..4, kept on the control.
+  static constexpr const char* kPictureIndex = "pictureIndex";
+  bool accessibilityNamed_ = false;  // names given: pictures rename as they change
 };
 
 }  // namespace vkn

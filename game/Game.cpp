@@ -66,6 +66,9 @@ void Game::PlaceMark(int cell, Mark mark) {
   const Point origin = cellGeometry(cell).textOrigin;
   board_.TextOut(origin.x, origin.y, markText(mark));
   state_.placeMark(cell, mark);
+  if (listener_) {
+    listener_->markPlaced(cell);
+  }
 }
 
 void Game::Image3MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
@@ -99,6 +102,9 @@ void Game::CheckforWin() {
     announceWin(*completed.line, completed.winner == RoundResult::Player1Won ? 1 : 2);
   }
   if (result == RoundResult::Draw) {
+    if (listener_) {
+      listener_->roundEnded();
+    }
     platform_.showMessage(host_.messageParent(), DrawMessage);
   }
   if (result != RoundResult::None) {
@@ -112,6 +118,9 @@ void Game::CheckforWin() {
 void Game::announceWin(const WinLine& line, int player) {
   board_.Line(line.strokeFrom.x, line.strokeFrom.y, line.strokeTo.x, line.strokeTo.y);
   host_.Refresh();
+  if (listener_) {
+    listener_->roundEnded();
+  }
   platform_.pause(WinPauseMs);
   platform_.showMessage(host_.messageParent(), WinMessage + host_.playerName(player));
 }
@@ -128,6 +137,9 @@ void Game::NewGame() {
     state_.Player1Turn = false;
   }
   state_.clearCells();
+  if (listener_) {
+    listener_->boardCleared();
+  }
   host_.Refresh();
   for (int cell = 1; cell <= 9; ++cell) {
     board_.FillRect(cellGeometry(cell).clearing);

@@ -4,6 +4,7 @@
 
 #include "BoardCanvas.h"
 #include "ComputerMove.h"
+#include "GameListener.h"
 #include "GameState.h"
 #include "WinLines.h"
 
@@ -37,6 +38,10 @@ class Game {
   Game(GameHost& host, BoardCanvas& board, Platform& platform);
 
   const GameState& state() const { return state_; }
+
+  // One listener at most; nullptr for none. It must outlive the game or be
+  // taken off first.
+  void setListener(GameListener* listener) { listener_ = listener; }
 
   // Draws the empty board and sets the state to its defaults.
   void FormCreate();
@@ -72,6 +77,7 @@ class Game {
   Platform& platform_;
   ComputerMove computer_;
   GameState state_;
+  GameListener* listener_ = nullptr;
 };
 
 }  // namespace vkn

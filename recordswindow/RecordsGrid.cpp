@@ -211,6 +211,7 @@ void RecordsGrid::moveCurrent(QPoint cell, bool extend) {
     bar->setValue(cell.y() - visibleRows() + 1);
   }
   viewport()->update();
+  emit currentCellChanged();
 }
 
 void RecordsGrid::mousePressEvent(QMouseEvent* event) {

@@ -36,6 +36,13 @@ class RecordsGrid final : public QAbstractScrollArea {
   // header.
   int firstVisibleRow() const;
   int visibleRows() const;
+  // The current cell as (model column, row); row -1: none. Screen readers
+  // read it as the user moves.
+  QPoint currentCell() const { return current_; }
+
+ signals:
+  // The current cell moved (by the mouse or the keys).
+  void currentCellChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -29,6 +29,9 @@ if [ "$what" != play ]; then
     desktop-file-utils appstream dpkg-dev
     # A second compiler for the sanitizer build.
     clang
+    # The accessibility test: a private D-Bus session, the accessibility bus
+    # and an AT-SPI client.
+    dbus-daemon at-spi2-core python3-pyatspi
   )
 fi
 if [ "$what" = windows ]; then

@@ -1,0 +1,86 @@
+#include "Accessibility.h"
+
+#include <QAbstractItemModel>
+#include <QAccessible>
+
+#include "BoardAccessible.h"
+#include "BoardCanvas.h"
+#include "RecordsGrid.h"
+#include "RecordsGridAccessible.h"
+
+namespace vkn::accessibility {
+
+namespace {
+
+std::function<void(QAccessibleEvent*)>& watcher() {
+  static std::function<void(QAccessibleEvent*)> watching;
+  return watching;
+}
+
+QAccessibleInterface* factory(const QString&, QObject* object) {
+  if (auto* board = qobject_cast<BoardCanvas*>(object)) {
+    if (auto* link = board->findChild<BoardLink*>(QString(), Qt::FindDirectChildrenOnly)) {
+      return new BoardAccessible(board, link);
+    }
+    return nullptr;
+  }
+  if (auto* grid = qobject_cast<RecordsGrid*>(object)) {
+    return new RecordsGridAccessible(grid);
+  }
+  return nullptr;
+}
+
+class ActiveWatch final : public QObject, public QAccessible::ActivationObserver {
+ public:
+  ActiveWatch(QObject* owner, std::function<void()> apply)
+      : QObject(owner), apply_(std::move(apply)) {
+    QAccessible::installActivationObserver(this);
+  }
+  ~ActiveWatch() override { QAccessible::removeActivationObserver(this); }
+  void accessibilityActiveChanged(bool active) override {
+    if (active && apply_) {
+      // Once: the names then follow the controls by themselves.
+      auto apply = std::move(apply_);
+      apply_ = nullptr;
+      apply();
+    }
+  }
+
+ private:
+  std::function<void()> apply_;
+};
+
+}  // namespace
+
+void whenActive(QObject* owner, std::function<void()> apply) {
+  if (QAccessible::isActive()) {
+    apply();
+    return;
+  }
+  new ActiveWatch(owner, std::move(apply));
+}
+
+void install() {
+  static const bool installed = [] {
+    QAccessible::installFactory(factory);
+    return true;
+  }();
+  (void)installed;
+}
+
+void announce(QAccessibleEvent& event) {
+  if (watcher()) {
+    watcher()(&event);
+  }
+  QAccessible::updateAccessibility(&event);
+}
+
+void setWatcher(std::function<void(QAccessibleEvent*)> watching) {
+  watcher() = std::move(watching);
+}
+
+void attachBoard(BoardCanvas& board, Game& game) {
+  new BoardLink(board, game);
+}
+
+}  // namespace vkn::accessibility

@@ -1,0 +1,317 @@
+#include "BoardAccessible.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QStringList>
+#include <QWindow>
+
+#include "Accessibility.h"
+#include "BoardCanvas.h"
+#include "BoardGeometry.h"
+#include "Game.h"
+#include "WinLines.h"
+
+namespace vkn {
+
+namespace {
+
+QPoint cellCentre(int cell) {
+  const Rect area = cellGeometry(cell).hitArea;
+  return {(area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2};
+}
+
+QString markName(Mark mark) {
+  return mark == Mark::Empty ? QStringLiteral("пусто")
+                             : QString(QLatin1Char(static_cast<char>(mark)));
+}
+
+// One cell of the board: its name says its number and its mark; its press
+// action is a click at its centre.
+class CellAccessible final : public QAccessibleInterface,
+                             public QAccessibleTableCellInterface,
+                             public QAccessibleActionInterface {
+ public:
+  CellAccessible(BoardCanvas* board, int cell) : board_(board), cell_(cell) {}
+
+  bool isValid() const override { return !board_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return board_ ? board_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override {
+    return board_ ? QAccessible::queryAccessibleInterface(board_.data()) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+
+  QString text(QAccessible::Text t) const override {
+    const BoardLink* board = link();
+    if (t == QAccessible::Name && board) {
+      return board->cellName(cell_);
+    }
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!board_) {
+      return {};
+    }
+    // The inside of the cell, without the grid lines around it.
+    const Rect area = cellGeometry(cell_).hitArea;
+    return {board_->mapToGlobal(QPoint(area.x1 + 1, area.y1 + 1)),
+            QSize(area.x2 - area.x1 - 1, area.y2 - area.y1 - 1)};
+  }
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    if (!board_ || !board_->isVisible()) {
+      state.invisible = true;
+    }
+    return state;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    switch (type) {
+      case QAccessible::TableCellInterface:
+        return static_cast<QAccessibleTableCellInterface*>(this);
+      case QAccessible::ActionInterface:
+        return static_cast<QAccessibleActionInterface*>(this);
+      default:
+        return nullptr;
+    }
+  }
+
+  // QAccessibleTableCellInterface
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return (cell_ - 1) % 3; }
+  int rowIndex() const override { return (cell_ - 1) / 3; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return parent(); }
+
+  // QAccessibleActionInterface
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name == pressAction()) {
+      if (BoardLink* board = link()) {
+        board->pressCell(cell_);
+      }
+    }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  BoardLink* link() const {
+    return board_ ? board_->findChild<BoardLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  }
+
+  QPointer<BoardCanvas> board_;
+  int cell_;
+};
+
+}  // namespace
+
+// BoardLink
+
+BoardLink::BoardLink(BoardCanvas& board, Game& game) : QObject(&board), board_(board), game_(game) {
+  setObjectName(QStringLiteral("boardAccessibility"));
+  game_.setListener(this);
+}
+
+BoardLink::~BoardLink() = default;
+
+QString BoardLink::cellName(int cell) const {
+  return QStringLiteral("клетка %1: %2").arg(cell).arg(markName(game_.state().Cells[cell]));
+}
+
+QString BoardLink::status() const {
+  const GameState& state = game_.state();
+  QStringList lines;
+  for (const CompletedLine& completed : completedLines(state)) {
+    QStringList cells;
+    for (int cell : completed.line->cells) {
+      cells.append(QString::number(cell));
+    }
+    lines.append(QStringLiteral("три в ряд %1: клетки %2")
+                     .arg(markName(completed.winner == RoundResult::Player1Won ? Mark1 : Mark2),
+                          cells.join(QStringLiteral(", "))));
+  }
+  if (!lines.isEmpty()) {
+    return lines.join(QStringLiteral("; "));
+  }
+  if (state.boardFull()) {
+    return QStringLiteral("ничья");
+  }
+  return QStringLiteral("ходит ") + markName(state.Player1Turn ? Mark1 : Mark2);
+}
+
+void BoardLink::pressCell(int cell) {
+  if (cell < 1 || cell > 9) {
+    return;
+  }
+  QMetaObject::invokeMethod(
+      this, [this, cell] { click(cell); }, Qt::QueuedConnection);
+}
+
+void BoardLink::click(int cell) {
+  // A modal window (a message, the records) keeps the mouse from the board.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (!board_.isVisible() || !board_.isEnabled() || (modal && modal != board_.window())) {
+    return;
+  }
+  // A click beside an open menu only closes the menu.
+  if (QApplication::activePopupWidget()) {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+    }
+    return;
+  }
+  // Through the application as the mouse's press comes, so that its filters
+  // see it: the name box's editing-done first, and the game's input blocker.
+  const QPointF local = cellCentre(cell);
+  const QPointF scene = board_.mapTo(board_.window(), local.toPoint());
+  const QPointF global = board_.mapToGlobal(local.toPoint());
+  QMouseEvent press(QEvent::MouseButtonPress, local, scene, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&board_, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, scene, global, Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&board_, &release);
+}
+
+// Events only once a client has asked for the board: until then nobody can
+// be listening for its cells.
+void BoardLink::markPlaced(int cell) {
+  if (!accessible_) {
+    return;
+  }
+  QAccessibleEvent named(accessible_->cell(cell), QAccessible::NameChanged);
+  accessibility::announce(named);
+  QAccessibleTableModelChangeEvent changed(&board_, QAccessibleTableModelChangeEvent::DataChanged);
+  const int row = (cell - 1) / 3;
+  const int column = (cell - 1) % 3;
+  changed.setFirstRow(row);
+  changed.setLastRow(row);
+  changed.setFirstColumn(column);
+  changed.setLastColumn(column);
+  accessibility::announce(changed);
+  QAccessibleEvent status(&board_, QAccessible::DescriptionChanged);
+  accessibility::announce(status);
+}
+
+void BoardLink::roundEnded() {
+  if (!accessible_) {
+    return;
+  }
+  QAccessibleEvent status(&board_, QAccessible::DescriptionChanged);
+  accessibility::announce(status);
+}
+
+void BoardLink::boardCleared() {
+  if (!accessible_) {
+    return;
+  }
+  for (int cell = 1; cell <= 9; ++cell) {
+    QAccessibleEvent named(accessible_->cell(cell), QAccessible::NameChanged);
+    accessibility::announce(named);
+  }
+  QAccessibleTableModelChangeEvent reset(&board_, QAccessibleTableModelChangeEvent::ModelReset);
+  accessibility::announce(reset);
+  QAccessibleEvent status(&board_, QAccessible::DescriptionChanged);
+  accessibility::announce(status);
+}
+
+// BoardAccessible
+
+BoardAccessible::BoardAccessible(BoardCanvas* board, BoardLink* link)
+    : QAccessibleWidget(board, QAccessible::Table), link_(link) {
+  link_->setAccessible(this);
+}
+
+BoardAccessible::~BoardAccessible() {
+  if (link_) {
+    link_->setAccessible(nullptr);
+  }
+  for (QAccessible::Id id : cells_) {
+    if (id != 0) {
+      QAccessible::deleteAccessibleInterface(id);
+    }
+  }
+}
+
+QAccessibleInterface* BoardAccessible::cell(int cell) const {
+  QAccessible::Id& id = cells_[static_cast<std::size_t>(cell - 1)];
+  if (id == 0) {
+    id = QAccessible::registerAccessibleInterface(
+        new CellAccessible(static_cast<BoardCanvas*>(widget()), cell));
+  }
+  return QAccessible::accessibleInterface(id);
+}
+
+QString BoardAccessible::text(QAccessible::Text t) const {
+  switch (t) {
+    case QAccessible::Name: {
+      const QString name = widget()->accessibleName();
+      return name.isEmpty() ? QStringLiteral("игровое поле") : name;
+    }
+    case QAccessible::Description:
+      return link_ ? link_->status() : QString();
+    default:
+      return QAccessibleWidget::text(t);
+  }
+}
+
+QAccessible::Role BoardAccessible::role() const {
+  return QAccessible::Table;
+}
+
+int BoardAccessible::childCount() const {
+  return 9;
+}
+
+QAccessibleInterface* BoardAccessible::child(int index) const {
+  return index >= 0 && index < 9 ? cell(index + 1) : nullptr;
+}
+
+int BoardAccessible::indexOfChild(const QAccessibleInterface* child) const {
+  for (int index = 0; index < 9; ++index) {
+    const QAccessible::Id id = cells_[static_cast<std::size_t>(index)];
+    if (id != 0 && QAccessible::accessibleInterface(id) == child) {
+      return index;
+    }
+  }
+  return -1;
+}
+
+QAccessibleInterface* BoardAccessible::childAt(int x, int y) const {
+  const QPoint at = widget()->mapFromGlobal(QPoint(x, y));
+  const int hit = vkn::cellAt(at.x(), at.y());
+  return hit != 0 ? cell(hit) : nullptr;
+}
+
+void* BoardAccessible::interface_cast(QAccessible::InterfaceType type) {
+  if (type == QAccessible::TableInterface) {
+    return static_cast<QAccessibleTableInterface*>(this);
+  }
+  return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessibleInterface* BoardAccessible::cellAt(int row, int column) const {
+  if (row < 0 || row > 2 || column < 0 || column > 2) {
+    return nullptr;
+  }
+  return cell(row * 3 + column + 1);
+}
+
+QString BoardAccessible::columnDescription(int column) const {
+  return QStringLiteral("столбец %1").arg(column + 1);
+}
+
+QString BoardAccessible::rowDescription(int row) const {
+  return QStringLiteral("строка %1").arg(row + 1);
+}
+
+}  // namespace vkn

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QObject>
+#include <QPointer>
+#include <array>
+
+#include "GameListener.h"
+
+namespace vkn {
+
+class BoardCanvas;
+class Game;
+class BoardAccessible;
+
+// Joins the board picture to the round played on it, for assistive
+// technology: it reads the cells, presses them as a mouse click does, and
+// raises the events that tell a screen reader the board changed. It lives as
+// a child of the board and listens to the game.
+class BoardLink final : public QObject, public GameListener {
+  Q_OBJECT
+ public:
+  BoardLink(BoardCanvas& board, Game& game);
+  ~BoardLink() override;
+
+  BoardCanvas& board() const { return board_; }
+  // "клетка 5: X", "клетка 1: пусто".
+  QString cellName(int cell) const;
+  // Whose turn it is, or how the round has ended.
+  QString status() const;
+
+  // A left click at the cell's centre, delivered as the mouse's is, once the
+  // caller has returned (a round may end in a modal message). Nothing happens
+  // while another window holds the input, as for the mouse.
+  void pressCell(int cell);
+
+  // The board's accessible interface, while one exists.
+  void setAccessible(BoardAccessible* accessible) { accessible_ = accessible; }
+
+  // GameListener
+  void markPlaced(int cell) override;
+  void roundEnded() override;
+  void boardCleared() override;
+
+ private:
+  void click(int cell);
+
+  BoardCanvas& board_;
+  Game& game_;
+  BoardAccessible* accessible_ = nullptr;
+};
+
+// The board as a 3 × 3 table of cells, numbered 1 to 9 row by row.
+class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
+ public:
+  BoardAccessible(BoardCanvas* board, BoardLink* link);
+  ~BoardAccessible() override;
+
+  BoardLink* link() const { return link_; }
+  // The cell's interface, made and registered on first use; cell 1 to 9.
+  QAccessibleInterface* cell(int cell) const;
+
+  // QAccessibleInterface
+  QString text(QAccessible::Text t) const override;
+  QAccessible::Role role() const override;
+  int childCount() const override;
+  QAccessibleInterface* child(int index) const override;
+  int indexOfChild(const QAccessibleInterface* child) const override;
+  QAccessibleInterface* childAt(int x, int y) const override;
+  void* interface_cast(QAccessible::InterfaceType type) override;
+
+  // QAccessibleTableInterface
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override;
+  int columnCount() const override { return 3; }
+  int rowCount() const override { return 3; }
+  int selectedCellCount() const override { return 0; }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return 0; }
+  QString columnDescription(int column) const override;
+  QString rowDescription(int row) const override;
+  QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int) const override { return false; }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+ private:
+  QPointer<BoardLink> link_;
+  mutable std::array<QAccessible::Id, 9> cells_{};
+};
+
+}  // namespace vkn

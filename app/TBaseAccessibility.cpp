@@ -1,0 +1,45 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Accessibility.h"
+#include "BoardCanvas.h"
+#include "CharacterItems.h"
+#include "Characters.h"
+#include "NameEdit.h"
+#include "TBase.h"
+
+// What a screen reader says for the main window's controls, and the board's
+// link to the round played on it.
+namespace vkn {
+
+void TBase::nameForAssistiveTechnology() {
+  // First: the board's interface, once asked for, has to find the link.
+  accessibility::attachBoard(*Image3_, *game_);
+  accessibility::whenActive(this, [this] { nameControls(); });
+}
+
+void TBase::nameControls() {
+  accessibilityNamed_ = true;
+  EditScore_->setAccessibleName(QStringLiteral("счёт"));
+  // Each name box is read with the caption above it.
+  Label1_->setBuddy(Player1_);
+  Label2_->setBuddy(Player2_);
+  Player1_->setAccessibleName(Label1_->text());
+  Player2_->setAccessibleName(Label2_->text());
+  BitBtn10_->setAccessibleName(QStringLiteral("таблица рекордов"));
+  for (QLabel* picture : {Image1_, Image2_}) {
+    const QVariant shown = picture->property(kPictureIndex);
+    if (shown.isValid()) {
+      picture->setAccessibleName(pictureName(shown.toInt()));
+    }
+  }
+}
+
+QString TBase::pictureName(int index) {
+  // Picture level - 1 is the character's of that level.
+  return index == HumanPicture ? QStringLiteral("игрок")
+                               : QString::fromUtf8(characterOfLevel(index + 1).name);
+}
+
+}  // namespace vkn

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs the AT-SPI client ($1, a Python script) against the game ($2) in a
+# world of its own: a private D-Bus session, the accessibility bus, and a
+# private X server. Nothing of the machine's own session is used or changed.
+#   atspi-session.sh CLIENT.py PROGRAM
+set -euo pipefail
+if [ -z "${VKN_ATSPI_INNER:-}" ]; then
+  export VKN_ATSPI_INNER=1
+  # The watchdog: whatever hangs, the whole session ends.
+  exec timeout -k 10 170 dbus-run-session -- \
+    xvfb-run -a -n 190 -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+client=$1
+program=$2
+unset VKN_ATSPI_INNER
+# The accessibility bus, started as a desktop session starts it; it starts
+# the registry that clients list applications with.
+/usr/libexec/at-spi-bus-launcher --launch-immediately &
+launcher=$!
+trap 'kill "$launcher" 2>/dev/null || true' EXIT
+"${VKN_PYTHON3:-/usr/bin/python3}" "$client" "$program"
