@@ -1,7 +1,9 @@
 #include "GuardedApplication.h"
+#include "RunningMarker.h"
 #include "Startup.h"
 
 int main(int argc, char* argv[]) {
+  const vkn::RunningMarker running;
   vkn::GuardedApplication application(argc, argv);
   vkn::prepareApplication();
   vkn::GameWindows windows;
