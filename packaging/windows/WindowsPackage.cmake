@@ -64,7 +64,9 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "VelmoKrestikiNoliki")
 # shortcut may hold its program's path in the ANSI code page only, where a
 # Cyrillic name is lost outside Cyrillic locales.
 set(CPACK_VKN_INSTALL_FOLDER "VelmoKrestikiNoliki")
-set(CPACK_VKN_RUNNING_MARKER "${VKN_RUNNING_MARKER}")
+# (CPack writes its variables into CPackConfig.cmake as they are: the
+# backslash is doubled to stay one.)
+string(REPLACE "\\" "\\\\" CPACK_VKN_RUNNING_MARKER "${VKN_RUNNING_MARKER}")
 set(CPACK_VKN_COPYRIGHT "${VKN_COPYRIGHT}")
 get_property(CPACK_VKN_VERSION4 GLOBAL PROPERTY VKN_WINDOWS_VERSION)
 # The installer is our own template (packaging/windows/NSIS.template.in): it

@@ -121,9 +121,9 @@ QStringList act(const QString& action, const QString& path) {
 // The file's identity (it stays the same when written in place) and its
 // attributes; empty when it cannot be opened.
 QString identity(const QString& path) {
-  const HANDLE file = CreateFileW(wide(native(path)), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(wide(native(path)), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return {};
   }
@@ -131,6 +131,11 @@ QString identity(const QString& path) {
   GetFileInformationByHandle(file, &info);
   CloseHandle(file);
   return QStringLiteral("%1:%2").arg(info.nFileIndexHigh).arg(info.nFileIndexLow);
+}
+
+bool underWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 DWORD attributes(const QString& path) {
@@ -183,6 +188,15 @@ class RecordsWindowsTest : public QObject {
     QFETCH(QStringList, messages);
     QFETCH(bool, written);
     QFETCH(bool, inPlace);
+    if (thing == Thing::LongPath && written && underWine()) {
+      // Wine 8 gives no full name for an open file whose path is longer
+      // than MAX_PATH (GetFinalPathNameByHandleW), and the lock is named by
+      // it: there the update is refused, with the message, and nothing is
+      // lost. Windows gives the name.
+      messages = {action == QLatin1String("round") ? vkn::kSaveRecordsFailedText.toString()
+                                                   : vkn::kResetRecordsFailedText.toString()};
+      written = false;
+    }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString folder = dir.path();
@@ -218,16 +232,18 @@ class RecordsWindowsTest : public QObject {
         break;
       case Thing::HeldWithoutShareDelete:
       case Thing::HeldAgainstWriting:
-        held.handle = CreateFileW(
-            wide(native(path)), GENERIC_READ,
-            thing == Thing::HeldAgainstWriting ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE,
-            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        held.handle =
+            CreateFileW(wide(native(path)), GENERIC_READ,
+                        thing == Thing::HeldAgainstWriting ? FILE_SHARE_READ
+                                                           : FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         QVERIFY(held.handle != INVALID_HANDLE_VALUE);
         break;
       case Thing::ClosedFolder:
         if (qEnvironmentVariableIsEmpty("VKN_CLOSED_FOLDER") && !closeFolder(folder)) {
-          QSKIP("this system makes new files in a folder that denies them (Wine: the test's "
-                "driver closes the folder from the Unix side, see VKN_CLOSED_FOLDER)");
+          QSKIP(
+              "this system makes new files in a folder that denies them (Wine: the test's "
+              "driver closes the folder from the Unix side, see VKN_CLOSED_FOLDER)");
         }
         break;
       case Thing::LongPath:

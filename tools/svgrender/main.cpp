@@ -81,8 +81,7 @@ int main(int argc, char* argv[]) {
   renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
 
   const bool bitmap = output.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
-  QImage image(width, height,
-               bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+  QImage image(width, height, bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
   image.fill(bitmap ? Qt::white : Qt::transparent);
   {
     QPainter painter(&image);

@@ -180,7 +180,11 @@ done < <(find "$installed_folder" -type f ! -name Uninstall.exe ! -name '*.txt' 
 records=$(printf 'Старый игрок%*s' 32 '' | head -c 44)
 printf '%s' "$records" >"$folder/records.dat"
 "$launcher" "$installer" /S || fail "the installer failed over the older version (exit code $?)"
-entries=$(wine reg query "$uninstall_key" /s /v DisplayName 2>/dev/null | tr -d '\r' | grep -c -F "$app_name" || true)
+# (Exported, as reg query prints names in the console's code page.)
+wine reg export "$uninstall_key" "Z:${work//\//\\}\\uninstall.reg" /y >/dev/null 2>&1 ||
+  fail "wine reg could not export the uninstall entries"
+entries=$(iconv -f UTF-16 -t UTF-8 "$work/uninstall.reg" | tr -d '\r' |
+  grep -c -x -F "\"DisplayName\"=\"$app_name\"" || true)
 [ "$entries" = 1 ] || fail "$entries entries named $app_name in Apps after the upgrade"
 [ "$(entry_value DisplayVersion)" = 1.0.0 ] || fail "the entry says version $(entry_value DisplayVersion)"
 size=$(entry_value EstimatedSize)

@@ -12,7 +12,8 @@
 int main() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argv == nullptr || argc != 4 || (std::wcscmp(argv[2], L"present") != 0 && std::wcscmp(argv[2], L"absent") != 0)) {
+  if (argv == nullptr || argc != 4 ||
+      (std::wcscmp(argv[2], L"present") != 0 && std::wcscmp(argv[2], L"absent") != 0)) {
     std::fwprintf(stderr, L"usage: running_marker NAME present|absent SECONDS\n");
     return 2;
   }
