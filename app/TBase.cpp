@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "BoardCanvas.h"
+#include "CharacterItems.h"
 #include "Characters.h"
 #include "EditingDoneFilter.h"
 #include "MainWindowLayout.h"
@@ -135,10 +136,10 @@ void TBase::buildMenu() {
       &TBase::MenuItem2221Click, &TBase::MenuItem2222Click, &TBase::MenuItem2223Click,
       &TBase::MenuItem2224Click};
   for (const Character& character : Characters) {
-    MenuItem* choice = item(character.itemName, character.name, MenuItem222_);
+    const auto index = static_cast<std::size_t>(character.level - 1);
+    MenuItem* choice = item(CharacterItemNames[index], character.name, MenuItem222_);
     choice->setRadioItem(true, 1);
     choice->setChecked(false);
-    const auto index = static_cast<std::size_t>(character.level - 1);
     characterItems_[index] = choice;
     connect(choice, &MenuItem::Click, this, characterClicks[index]);
   }

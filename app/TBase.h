@@ -14,7 +14,6 @@ class QFrame;
 namespace vkn {
 
 class BoardCanvas;
-struct Character;
 class MenuItem;
 class NameEdit;
 class Platform;
@@ -70,8 +69,8 @@ class TBase final : public QMainWindow, private GameHost {
   void buildControls();
   void buildMenu();
   void chooseCharacter(int level);
-  // The computer plays as `character`: its level, name and picture.
-  void playAs(const Character& character);
+  // Player 2's box and picture show the character of `level`.
+  void showCharacter(int level);
   void editingDone(NameEdit* box, int player);
 
   Platform& platform_;

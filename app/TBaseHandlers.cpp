@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "CharacterItems.h"
 #include "Characters.h"
 #include "MenuItem.h"
 #include "NameEdit.h"
@@ -14,7 +15,7 @@
 namespace vkn {
 
 void TBase::SaveRecords() {
-  if (!records_.save(game_->state.Outcome, Player1_->text(), Player2_->text())) {
+  if (!records_.save(game_->state().Outcome, Player1_->text(), Player2_->text())) {
     platform_.showMessage(this, kSaveRecordsFailedText.toString());
   }
 }
@@ -45,34 +46,28 @@ void TBase::MenuItem211Click() {
 void TBase::MenuItem212Click() {
   MenuItem211_->setChecked(false);
   MenuItem212_->setChecked(true);
-  if (!game_->state.FriendMode && game_->state.boardEmpty()) {
-    game_->reciprocalmove();
-  }
+  game_->player2MovesFirstChosen();
 }
 
 void TBase::MenuItem221Click() {
   MenuItem221_->setChecked(true);
-  game_->state.FriendMode = true;
   Player2_->setReadOnly(false);
   Player2_->setText(defaultPlayerName(2));
   ShowPlayerPicture(Image2_, HumanPicture);
-  game_->state.Outcome = RoundResult::None;
-  game_->ResetScore();
-  game_->NewGame();
+  game_->playAgainstFriend();
 }
 
 void TBase::MenuItem222Click() {
   MenuItem222_->setChecked(true);
-  game_->state.FriendMode = false;
   Player2_->setReadOnly(true);
+  int level = game_->state().Level;
   for (const Character& character : Characters) {
     if (characterItems_[static_cast<std::size_t>(character.level - 1)]->isChecked()) {
-      playAs(character);
+      level = character.level;
     }
   }
-  game_->state.Outcome = RoundResult::None;
-  game_->ResetScore();
-  game_->NewGame();
+  showCharacter(level);
+  game_->playAgainstComputer(level);
 }
 
 void TBase::MenuItem2221Click() {
@@ -89,17 +84,14 @@ void TBase::MenuItem2224Click() {
 }
 
 void TBase::chooseCharacter(int level) {
-  const Character& character = characterOfLevel(level);
   characterItems_[static_cast<std::size_t>(level - 1)]->setChecked(true);
-  playAs(character);
-  game_->ResetScore();
-  game_->NewGame();
+  showCharacter(level);
+  game_->chooseLevel(level);
 }
 
-void TBase::playAs(const Character& character) {
-  game_->state.Level = static_cast<std::uint8_t>(character.level);
-  Player2_->setText(QString::fromUtf8(character.name));
-  ShowPlayerPicture(Image2_, character.picture);
+void TBase::showCharacter(int level) {
+  Player2_->setText(QString::fromUtf8(characterOfLevel(level).name));
+  ShowPlayerPicture(Image2_, characterPicture(level));
 }
 
 void TBase::MenuItem31Click() {

@@ -50,7 +50,6 @@ class MenuItem : public QObject {
   void setChecked(bool checked);
 
   bool isRadioItem() const { return radio_; }
-  int groupIndex() const { return groupIndex_; }
   // A radio item is drawn with a radio mark and takes part in the radio rule
   // with the radio items of the same group index under the same parent.
   void setRadioItem(bool radio, int groupIndex);

@@ -32,24 +32,40 @@ void Game::FormCreate() {
   board_.Line(0, 200, 300, 200);
   board_.setPenWidth(5);
   board_.setFont(QStringLiteral("Verdana"), 95);
+  state_ = GameState{};
+}
 
-  state.Score1 = 0;
-  state.Score2 = 0;
-  state.Player1Turn = true;
-  state.FriendMode = true;
-  state.Level = 1;
-  state.LevelThreshold = DefaultLevelThresholds;
-  state.Admitted = false;
-  state.Outcome = RoundResult::None;
-  for (int cell = 1; cell <= 9; ++cell) {
-    state.Occupied[cell] = false;
+void Game::playAgainstFriend() {
+  state_.FriendMode = true;
+  restartRound();
+}
+
+void Game::playAgainstComputer(int level) {
+  state_.FriendMode = false;
+  chooseLevel(level);
+}
+
+void Game::chooseLevel(int level) {
+  state_.Level = static_cast<std::uint8_t>(level);
+  restartRound();
+}
+
+void Game::player2MovesFirstChosen() {
+  if (!state_.FriendMode && state_.boardEmpty()) {
+    reciprocalmove();
   }
+}
+
+void Game::restartRound() {
+  state_.Outcome = RoundResult::None;  // nothing is booked
+  ResetScore();
+  NewGame();
 }
 
 void Game::PlaceMark(int cell, Mark mark) {
   const Point origin = cellGeometry(cell).textOrigin;
   board_.TextOut(origin.x, origin.y, markText(mark));
-  state.placeMark(cell, mark);
+  state_.placeMark(cell, mark);
 }
 
 void Game::Image3MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
@@ -57,88 +73,85 @@ void Game::Image3MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
     return;
   }
   const int cell = cellAt(x, y);
-  if (cell == 0 || state.Occupied[cell]) {
+  if (cell == 0 || state_.Occupied[cell]) {
     return;
   }
-  if (state.Player1Turn) {
+  if (state_.Player1Turn) {
     PlaceMark(cell, Mark1);
     CheckforWin();
-  } else if (state.FriendMode) {
+  } else if (state_.FriendMode) {
     PlaceMark(cell, Mark2);
     CheckforWin();
   }
-  if (state.FriendMode) {
+  if (state_.FriendMode) {
     return;
   }
   // Read again: a round that ended has already started the next one.
-  if (!state.Player1Turn) {
+  if (!state_.Player1Turn) {
     reciprocalmove();
     CheckforWin();
   }
 }
 
 void Game::CheckforWin() {
-  for (const CompletedLine& completed : completedLines(state)) {
-    const int player = completed.winner == RoundResult::Player1Won ? 1 : 2;
-    announceWin(*completed.line, player, completed.winner);
+  const RoundResult result = roundResult(state_);
+  for (const CompletedLine& completed : completedLines(state_)) {
+    announceWin(*completed.line, completed.winner == RoundResult::Player1Won ? 1 : 2);
   }
-  if (state.Outcome == RoundResult::None && state.boardFull()) {
+  if (result == RoundResult::Draw) {
     platform_.showMessage(host_.messageParent(), DrawMessage);
-    state.GameOver = true;
-    state.Outcome = RoundResult::Draw;
   }
-  if (state.GameOver) {
+  if (result != RoundResult::None) {
+    state_.GameOver = true;
+    state_.Outcome = result;
     NewGame();
   }
-  state.GameOver = false;
+  state_.GameOver = false;
 }
 
-void Game::announceWin(const WinLine& line, int player, RoundResult result) {
+void Game::announceWin(const WinLine& line, int player) {
   board_.Line(line.strokeFrom.x, line.strokeFrom.y, line.strokeTo.x, line.strokeTo.y);
   host_.Refresh();
   platform_.pause(WinPauseMs);
   platform_.showMessage(host_.messageParent(), WinMessage + host_.playerName(player));
-  state.GameOver = true;
-  state.Outcome = result;
 }
 
 void Game::NewGame() {
-  switch (state.Outcome) {
-    case RoundResult::Player1Won:
-      host_.SaveRecords();
-      ++state.Score1;
-      host_.showScore(scoreText(state.Score1, state.Score2));
-      break;
-    case RoundResult::Player2Won:
-      host_.SaveRecords();
-      ++state.Score2;
-      host_.showScore(scoreText(state.Score1, state.Score2));
-      break;
-    case RoundResult::Draw:
-      host_.SaveRecords();
-      break;
-    case RoundResult::None:
-      break;
+  if (state_.Outcome != RoundResult::None) {
+    host_.SaveRecords();
+    countWin(state_.Outcome);
   }
   if (host_.player1MovesFirstChecked()) {
-    state.Player1Turn = true;
+    state_.Player1Turn = true;
   }
   if (host_.player2MovesFirstChecked()) {
-    state.Player1Turn = false;
+    state_.Player1Turn = false;
   }
-  state.clearCells();
+  state_.clearCells();
   host_.Refresh();
   for (int cell = 1; cell <= 9; ++cell) {
     board_.FillRect(cellGeometry(cell).clearing);
   }
-  state.Outcome = RoundResult::None;
-  if (!state.Player1Turn && !state.FriendMode) {
+  state_.Outcome = RoundResult::None;
+  // The computer's opening move gets no outcome check: one mark ends nothing.
+  if (!state_.Player1Turn && !state_.FriendMode) {
     reciprocalmove();
   }
 }
 
+void Game::countWin(RoundResult result) {
+  if (result == RoundResult::Player1Won) {
+    ++state_.Score1;
+  } else if (result == RoundResult::Player2Won) {
+    ++state_.Score2;
+  } else {
+    return;
+  }
+  host_.showScore(scoreText(state_.Score1, state_.Score2));
+}
+
 void Game::reciprocalmove() {
-  const int cell = computer_.reciprocalmove(state);
+  const int cell = computer_.reciprocalmove(state_);
   if (cell != 0) {
     PlaceMark(cell, Mark2);
   }
@@ -149,9 +162,9 @@ QString Game::scoreText(std::int32_t score1, std::int32_t score2) {
 }
 
 void Game::ResetScore() {
-  state.Score1 = 0;
-  state.Score2 = 0;
-  host_.showScore(scoreText(state.Score1, state.Score2));
+  state_.Score1 = 0;
+  state_.Score2 = 0;
+  host_.showScore(scoreText(state_.Score1, state_.Score2));
 }
 
 }  // namespace vkn

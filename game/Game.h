@@ -22,22 +22,33 @@ class GameHost {
   virtual void showScore(const QString& text) = 0;
   virtual bool player1MovesFirstChecked() const = 0;
   virtual bool player2MovesFirstChecked() const = 0;
-  virtual void SaveRecords() = 0;  // books state.Outcome; reports its own errors
+  virtual void SaveRecords() = 0;  // books state().Outcome; reports its own errors
   virtual void Refresh() = 0;      // repaint the window at once
   virtual QWidget* messageParent() = 0;
 };
 
 // A round of the game: marks, turns, the end of a round and the start of the
-// next. Everything a click sets off runs before the handler returns.
+// next. Everything a click sets off runs before the handler returns. The game
+// owns its state; the window reads it and changes it only through the
+// operations below.
 class Game {
  public:
   // The platform gives the message boxes, the pause and the tick of the draws.
   Game(GameHost& host, BoardCanvas& board, Platform& platform);
 
-  GameState state;
+  const GameState& state() const { return state_; }
 
   // Draws the empty board and sets the state to its defaults.
   void FormCreate();
+
+  // The settings of the menu. Each but the first mover drops the round on the
+  // board without booking it, resets the score and starts afresh.
+  void playAgainstFriend();
+  void playAgainstComputer(int level);
+  void chooseLevel(int level);
+  // Player 2 now moves first: the computer, when it plays, opens an empty
+  // board at once; otherwise the setting waits for the next round.
+  void player2MovesFirstChosen();
 
   void PlaceMark(int cell, Mark mark);
   void Image3MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -50,12 +61,17 @@ class Game {
   void ResetScore();
 
  private:
-  void announceWin(const WinLine& line, int player, RoundResult result);
+  friend class GameTestAccess;  // sets up positions that play cannot reach
+
+  void announceWin(const WinLine& line, int player);
+  void countWin(RoundResult result);
+  void restartRound();
 
   GameHost& host_;
   BoardCanvas& board_;
   Platform& platform_;
   ComputerMove computer_;
+  GameState state_;
 };
 
 }  // namespace vkn

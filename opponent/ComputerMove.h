@@ -23,7 +23,8 @@ using DrawSource = std::function<std::int32_t(std::int32_t bound)>;
 //
 // reciprocalmove() only chooses. The caller places the "0" on the returned
 // cell with its own PlaceMark, which draws the mark and gives the turn to
-// player 1, and runs the outcome check afterwards.
+// player 1. An answer to a move is followed by the outcome check; the opening
+// move of a round is not, since one mark ends nothing.
 class ComputerMove {
  public:
   // The game's draws: every draw reads the tick source afresh, reseeds the

@@ -4,8 +4,8 @@
 
 namespace vkn {
 
-// The real services: QMessageBox, a pause that keeps the windows painted but
-// swallows input, and the monotonic clock.
+// The real services: the game's own MessageBox (MessageBox.h), a pause that
+// keeps the windows painted but swallows input, and the monotonic clock.
 class QtPlatform final : public Platform {
  public:
   void showMessage(QWidget* parent, const QString& text) override;

@@ -22,9 +22,12 @@ std::vector<CompletedLine> completedLines(const GameState& state) {
   return found;
 }
 
-bool lineCompletedBy(const GameState& state, Mark mark) {
-  return std::ranges::any_of(WinLines,
-                             [&](const WinLine& line) { return completes(state, line, mark); });
+RoundResult roundResult(const GameState& state) {
+  const std::vector<CompletedLine> completed = completedLines(state);
+  if (!completed.empty()) {
+    return completed.back().winner;
+  }
+  return state.boardFull() ? RoundResult::Draw : RoundResult::None;
 }
 
 }  // namespace vkn

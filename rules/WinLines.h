@@ -39,7 +39,10 @@ bool completes(const GameState& state, const WinLine& line, Mark mark);
 // Every completed line, in table order, with whose mark completes it.
 std::vector<CompletedLine> completedLines(const GameState& state);
 
-// Whether some line is completed by the mark.
-bool lineCompletedBy(const GameState& state, Mark mark);
+// Which result the board has: a completed line wins for its mark (the last one
+// in table order, were both marks to have one; play never gets there), else a
+// full board is a draw, else the round goes on (None). The game and the
+// strength tool both end a round by this one rule.
+RoundResult roundResult(const GameState& state);
 
 }  // namespace vkn

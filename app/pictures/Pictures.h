@@ -13,7 +13,6 @@ namespace vkn::pictures {
 // an orange plush lion holding a rattle (Ляля), then the human player: a
 // figure with a white shirt and a red tie.
 inline constexpr int kImageListCount = 5;
-inline constexpr int kImageListSize = 100;
 
 // Picture `index` (0..4) of the image list; a null pixmap for any other index.
 QPixmap imageListPicture(int index);

@@ -4,7 +4,8 @@
 # dpkg-shlibdeps, section, files); unpacked into a scratch folder, where the
 # program is started from the launcher's command on a private X server and
 # closed from its title bar (WINDOW_TEST does that), with the icons it
-# installs; and its dependencies resolved by apt-get, as a simulation.
+# installs; its copyright file checked against the game's licence; and its
+# dependencies resolved by apt-get, as a simulation.
 #
 # With VKN_TEST_INSTALL_PACKAGE=1 it also installs the package on this
 # machine with apt-get, starts the installed program the same way and
@@ -12,6 +13,7 @@
 # skipped (exit 77).
 #
 # Usage: package-test.sh BUILD_DIR WINDOW_TEST PACKAGE APP_ID PROGRAM ICON_NAME
+#                        LICENSE_DEBIAN
 set -euo pipefail
 
 build_dir=$1
@@ -20,6 +22,8 @@ package=$3
 app_id=$4
 program=$5
 icon_name=$6
+license=$7
+here=$(cd "$(dirname "$0")" && pwd)
 skipped=77
 
 fail() {
@@ -75,11 +79,14 @@ for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plu
   grep -Fxq "$needed" <<<"$depends_names" || fail "Depends lacks $needed"
 done
 
-# --- Files: the program, the launcher, the AppStream file, the icons; nothing else.
+# --- Files: the program, the launcher, the AppStream file, the icons, the
+# copyright file; nothing else.
+copyright=usr/share/doc/$package/copyright
 expected=(
   "./usr/bin/$program"
   "./usr/share/applications/$app_id.desktop"
   "./usr/share/metainfo/$app_id.metainfo.xml"
+  "./$copyright"
 )
 for size in 16 32 48 64 128 256; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$icon_name.png")
@@ -94,6 +101,11 @@ $wanted"
 # --- Unpacked: the launcher's command starts the program ----------------------------
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
+check_copyright() {
+  bash "$here/check-copyright.sh" "$1" "$license" "$here/../../LICENSE" ||
+    fail "the $2 copyright file is not as Debian wants it"
+}
+check_copyright "$root/$copyright" unpacked
 launcher=$root/usr/share/applications/$app_id.desktop
 command=$(sed -n 's/^Exec=//p' "$launcher")
 unpacked_program=$root/usr/bin/$command
@@ -142,11 +154,13 @@ launcher=/usr/share/applications/$app_id.desktop
 [ -f "$launcher" ] || fail "the launcher is not installed"
 command=$(sed -n 's/^Exec=//p' "$launcher")
 installed_program=$(command -v "$command") || fail "the launcher's command \"$command\" is not on PATH"
+check_copyright "/$copyright" installed
 echo "package test: starting $installed_program"
 
 start_and_close "$installed_program" /usr installed
 
 dpkg -r "$package" >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; fail "dpkg -r failed"; }
 installed=no
-[ ! -e "/usr/bin/$program" ] && [ ! -e "$launcher" ] || fail "files stayed after dpkg -r"
+[ ! -e "/usr/bin/$program" ] && [ ! -e "$launcher" ] && [ ! -e "/$copyright" ] ||
+  fail "files stayed after dpkg -r"
 echo "package test: the package builds, installs, starts and is removed"

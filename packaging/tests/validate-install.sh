@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # What `cmake --install` puts on a system, installed into a scratch folder:
-# the program, the launcher, the AppStream file and the icon at every size,
-# with the launcher and the AppStream file as the desktop's validators want
-# them (desktop-file-validate; appstreamcli, offline).
+# the program, the launcher, the AppStream file, the icon at every size and
+# the copyright file, with the launcher and the AppStream file as the
+# desktop's validators want them (desktop-file-validate; appstreamcli,
+# offline) and the game's licence named in the AppStream and copyright files.
 #
-# Usage: validate-install.sh BUILD_DIR APP_ID PROGRAM ICON_NAME
+# Usage: validate-install.sh BUILD_DIR APP_ID PROGRAM ICON_NAME PACKAGE
+#                            LICENSE_SPDX LICENSE_DEBIAN
 set -euo pipefail
 
 build_dir=$1
 app_id=$2
 program=$3
 icon_name=$4
+package=$5
+license_spdx=$6
+license_debian=$7
+here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
   echo "validate-install: $*" >&2
@@ -47,6 +53,13 @@ done
 grep -qx "Exec=$program" "$desktop" || fail "the launcher does not run $program"
 grep -qx "Icon=$icon_name" "$desktop" || fail "the launcher does not show the icon $icon_name"
 grep -qx "Categories=Game;BoardGame;" "$desktop" || fail "the launcher is not in Game;BoardGame;"
+
+# The licence: in the AppStream file, and in the copyright file where Debian
+# looks for it.
+grep -Fxq "  <project_license>$license_spdx</project_license>" "$metainfo" ||
+  fail "the AppStream file does not give the licence $license_spdx"
+bash "$here/check-copyright.sh" "$root/usr/share/doc/$package/copyright" "$license_debian" \
+  "$here/../../LICENSE" || fail "the installed copyright file is not as Debian wants it"
 
 # Any warning counts as a failure: the validators' exit codes let hints pass.
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"

@@ -28,16 +28,18 @@ elseif(MSVC)
   include(InstallRequiredSystemLibraries)
 endif()
 
-# Qt is used under the LGPL: its licence text (with the GPL it adds to) and a
-# notice naming Qt's version and where its source and our build script are.
+# Qt is used under the LGPL: its licence text (with the GPL it adds to, which
+# is the game's licence too) and a notice naming Qt's version and where its
+# source and our build script are.
 set(VKN_QT_VERSION ${Qt6Core_VERSION})
 set(VKN_HOMEPAGE ${CPACK_PACKAGE_HOMEPAGE_URL})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/licenses/Qt-NOTICE.txt.in
                ${CMAKE_CURRENT_BINARY_DIR}/licenses/Qt-NOTICE.txt @ONLY)
+# The GPL is the game's own licence too (LICENSE).
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licenses/Qt-NOTICE.txt
               ${CMAKE_CURRENT_LIST_DIR}/licenses/LGPL-3.0.txt
-              ${CMAKE_CURRENT_LIST_DIR}/licenses/GPL-3.0.txt
         DESTINATION licenses)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME GPL-3.0.txt)
 
 # The installer's own picture on its first and last pages, drawn like the
 # game's other pictures.

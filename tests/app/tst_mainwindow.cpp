@@ -171,7 +171,7 @@ class MainWindowTest : public QObject {
     QVERIFY(state.Player1Turn && state.FriendMode);
     QCOMPARE(state.Level, 1);
     QCOMPARE(state.Score1 + state.Score2, 0);
-    QCOMPARE(state.LevelThreshold, (std::array<std::int32_t, 3>{55, 75, 40}));
+    QCOMPARE(state.LevelThreshold, DefaultLevelThresholds);
     QVERIFY(state.boardEmpty());
   }
 

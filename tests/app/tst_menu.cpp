@@ -34,8 +34,8 @@ void openAndCloseCharacters(const GameWindow& window) {
 }
 
 // Runs one step of a scenario: a menu item's name (chosen by the user), "open"
-// (the characters' submenu opened and closed), "win" (player 1 wins a round
-// against the friend), or "X5" (a click on cell 5).
+// (the characters' submenu opened and closed), "win" or "win2" (player 1 or
+// player 2 wins a round against the friend), or "X5" (a click on cell 5).
 void step(const GameWindow& window, const QString& what) {
   if (what == QLatin1String("open")) {
     openAndCloseCharacters(window);
@@ -45,6 +45,13 @@ void step(const GameWindow& window, const QString& what) {
     window.play({1, 4, 2, 5, 3});
     QCOMPARE(window.desktop.messages.size(), messages + 1);
     QCOMPARE(window.desktop.messages.last(), QStringLiteral("Ура победил Игрок 1"));
+  } else if (what == QLatin1String("win2")) {
+    QVERIFY2(window.state().FriendMode, "\"win2\" plays a round against the friend");
+    const qsizetype messages = window.desktop.messages.size();
+    window.play({1, 4, 2, 5, 9, 6});
+    QCOMPARE(window.desktop.messages.size(), messages + 1);
+    QCOMPARE(window.desktop.messages.last(), QStringLiteral("Ура победил Игрок 2"));
+    QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("0:1"));
   } else if (what.startsWith(QLatin1Char('X'))) {
     window.click(what.mid(1).toInt());
   } else {
@@ -109,6 +116,12 @@ class MenuTest : public QObject {
 
     QTest::newRow("submenu opened and closed")
         << QStringList{"win", "open"} << "10011000" << 1 << "Пухтик" << true << 0 << "0:0"
+        << "00" << true;
+    QTest::newRow("submenu opened after player 2's win")
+        << QStringList{"win2", "open"} << "10011000" << 1 << "Пухтик" << true << 0 << "0:0"
+        << "00" << true;
+    QTest::newRow("friend again after player 2's win")
+        << QStringList{"win2", "MenuItem221"} << "10101000" << 1 << "Игрок 2" << false << 4 << "0:0"
         << "00" << true;
     QTest::newRow("submenu opened, player 2 first")
         << QStringList{"MenuItem212", "open"} << "01011000" << 1 << "Пухтик" << true << 0 << "0:0"
@@ -274,15 +287,16 @@ class MenuTest : public QObject {
   void computersNameStandsInItsReadOnlyBox() {
     GameWindow window;
     openAndCloseCharacters(window);
-    window.click(1);  // X, then the computer's answer
-    window.state().Score1 = 3;
-    window.edit("EditScore")->setText(QStringLiteral("3:0"));
+    window.play({1, 2, 4});  // Пухтик takes 5, blocks 3, and wins on 3-5-7
+    QCOMPARE(window.desktop.messages, QStringList{QStringLiteral("Ура победил Пухтик")});
+    QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("0:1"));
+    window.desktop.clear();
     QLineEdit* box = window.edit("Player2");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClick(box, Qt::Key_Tab);
     QCOMPARE(box->text(), QStringLiteral("Пухтик"));
-    QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("3:0"));
+    QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("0:1"));
     QVERIFY(window.desktop.messages.isEmpty());
   }
 

@@ -60,7 +60,7 @@ class PauseTest : public QObject {
     QVERIFY(base.isVisible());  // the close request waits for the pause
     QVERIFY2(counter.paints > 0, "the board was repainted during the pause");
     QTest::qWait(100);
-    QCOMPARE(base.game().state.boardText(), std::string("---------"));
+    QCOMPARE(base.game().state().boardText(), std::string("---------"));
     QCOMPARE(name->text(), QStringLiteral("Игрок 1"));
     QVERIFY(!base.isVisible());  // and is carried out afterwards
   }

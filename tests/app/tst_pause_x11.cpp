@@ -48,11 +48,11 @@ class PauseTest : public QObject {
 
     // A control click first shows that xdotool's clicks do reach the board.
     QVERIFY(clickOnScreen(cellOnScreen(board, 1)));
-    QTRY_COMPARE(base.game().state.boardText(), std::string("X--------"));
+    QTRY_COMPARE(base.game().state().boardText(), std::string("X--------"));
     for (int cell : {4, 2, 5}) {
       QTest::mouseClick(board, Qt::LeftButton, {}, cellCentre(cell));
     }
-    QCOMPARE(base.game().state.boardText(), std::string("XX-00----"));
+    QCOMPARE(base.game().state().boardText(), std::string("XX-00----"));
 
     // During the pause: two clicks on free cells, outside the program.
     QStringList seen;
@@ -77,7 +77,7 @@ class PauseTest : public QObject {
 
     // Let anything that might still be queued arrive: the new round stays empty.
     QTest::qWait(500);
-    QCOMPARE(base.game().state.boardText(), std::string("---------"));
+    QCOMPARE(base.game().state().boardText(), std::string("---------"));
     QCOMPARE(base.findChild<QLineEdit*>(QStringLiteral("EditScore"))->text(),
              QStringLiteral("1:0"));
   }

@@ -197,14 +197,15 @@ class RoundsTest : public QObject {
     QVERIFY(window.state().Player1Turn);
   }
 
-  // With the computer to move, a click on a free cell places no "X": the
-  // computer moves instead.
+  // With the computer to move, a click on a free cell places no mark there:
+  // the computer moves instead, by its own rules.
   void clickWhileTheComputerIsToMove() {
     GameWindow window;
     window.base->MenuItem222Click();
-    window.state().Player1Turn = false;
+    window.setPosition("---------", false);
     window.click(9);
     const std::string board = window.boardText();
+    QCOMPARE(board[8], '-');
     QCOMPARE(std::count(board.begin(), board.end(), 'X'), 0);
     QCOMPARE(std::count(board.begin(), board.end(), '0'), 1);
     QVERIFY(window.state().Player1Turn);
@@ -275,8 +276,7 @@ class RoundsTest : public QObject {
     window.item("MenuItem222")->menu()->hide();
     window.item("MenuItem2224")->trigger();  // Ляля, the weakest
     window.item(computerFirst ? "MenuItem212" : "MenuItem211")->trigger();
-    window.state().setBoard(board.toStdString());
-    window.state().Player1Turn = true;
+    window.setPosition(board.toStdString(), true);
     window.desktop.clear();
 
     window.click(cell);

@@ -7,10 +7,11 @@
 
 namespace vkn::test {
 
-// The characters' thresholds (levels 2, 3, 4); level 1 is always admitted.
+// Whether a draw from this tick admits the sharper rules for a character of
+// the game's default thresholds; level 1 is always admitted.
 inline bool admittedAt(int level, std::uint32_t tick) {
-  constexpr int kThreshold[] = {0, 0, 55, 75, 40};
-  return level == 1 || DrawBelow(101, tick) < kThreshold[level];
+  return level == 1 ||
+         DrawBelow(101, tick) < DefaultLevelThresholds[static_cast<std::size_t>(level - 2)];
 }
 
 // The first tick from 0 that satisfies `wanted`, searched with the game's own

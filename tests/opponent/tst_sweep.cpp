@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -58,8 +59,11 @@ Reachable reachable() {
 // A tick whose admission draw every character accepts and one that levels 2
 // to 4 all refuse.
 std::vector<std::uint32_t> sweepTicks() {
-  const auto low = firstTick([](std::uint32_t t) { return DrawBelow(101, t) < 40; });
-  const auto high = firstTick([](std::uint32_t t) { return DrawBelow(101, t) >= 75; });
+  const auto thresholds = std::ranges::minmax(DefaultLevelThresholds);
+  const std::int32_t lowest = thresholds.min;
+  const std::int32_t highest = thresholds.max;
+  const auto low = firstTick([&](std::uint32_t t) { return DrawBelow(101, t) < lowest; });
+  const auto high = firstTick([&](std::uint32_t t) { return DrawBelow(101, t) >= highest; });
   return {low.value(), high.value()};
 }
 

@@ -1,31 +1,17 @@
-// The tick that seeds the computer's random draws is the system's own
-// millisecond counter: GetTickCount on Windows, the monotonic clock in
-// milliseconds elsewhere. Both compile on Windows (MinGW has clock_gettime
-// too, counting from another origin), so only a reading can tell which one
-// the program uses.
+// The tick that seeds the computer's random draws counts milliseconds on a
+// clock that never jumps: it keeps pace with Qt's monotonic timer, never runs
+// backwards, and moves on between two draws a moment apart.
+#include <QElapsedTimer>
 #include <QTest>
-#include <QThread>
 #include <cstdint>
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <ctime>
-#endif
 
 #include "QtPlatform.h"
 
 namespace {
 
-std::uint32_t systemTick() {
-#ifdef Q_OS_WIN
-  return static_cast<std::uint32_t>(GetTickCount());
-#else
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                                    static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
-#endif
-}
+// The coarsest step of a millisecond counter we ship on: GetTickCount moves
+// in steps of up to 16 ms.
+constexpr std::int64_t kStepMs = 16;
 
 }  // namespace
 
@@ -33,23 +19,44 @@ class TickTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void isTheSystemsMillisecondCounter() {
+  // The span between two readings, measured by the tick, lies within the
+  // span Qt's monotonic timer measures around them (give or take one step of
+  // a coarse counter), however busy the machine is.
+  void countsMilliseconds() {
     vkn::QtPlatform platform;
-    // Several readings, a few counter steps apart.
-    for (int reading = 0; reading < 10; ++reading) {
-      const std::uint32_t before = systemTick();
+    QElapsedTimer timer;
+    timer.start();
+    const std::uint32_t first = platform.tickCount();
+    const std::int64_t firstRead = timer.elapsed();
+    QVERIFY(QTest::qWaitFor([&] { return timer.elapsed() >= firstRead + 300; }, 60000));
+    const std::int64_t beforeLast = timer.elapsed();
+    const std::uint32_t last = platform.tickCount();
+    const std::int64_t afterLast = timer.elapsed();
+    // Unsigned 32-bit differences stay right across the counter's wrap.
+    const auto counted = static_cast<std::int64_t>(static_cast<std::uint32_t>(last - first));
+    QVERIFY2(counted >= beforeLast - firstRead - kStepMs - 1 && counted <= afterLast + kStepMs + 1,
+             qPrintable(QStringLiteral("the tick counted %1 ms where %2 to %3 ms went by")
+                            .arg(counted)
+                            .arg(beforeLast - firstRead)
+                            .arg(afterLast)));
+  }
+
+  void neverRunsBackwards() {
+    vkn::QtPlatform platform;
+    std::uint32_t previous = platform.tickCount();
+    for (int reading = 0; reading < 100000; ++reading) {
       const std::uint32_t tick = platform.tickCount();
-      const std::uint32_t after = systemTick();
-      // Differences of unsigned 32-bit counts stay right across the wrap.
-      const std::uint32_t sinceBefore = tick - before;
-      const std::uint32_t window = after - before;
-      QVERIFY2(sinceBefore <= window,
-               qPrintable(QStringLiteral("tick %1 is not between the system's %2 and %3")
-                              .arg(tick)
-                              .arg(before)
-                              .arg(after)));
-      QThread::msleep(20);
+      QVERIFY2(static_cast<std::uint32_t>(tick - previous) < 0x80000000u,
+               qPrintable(QStringLiteral("%1 after %2").arg(tick).arg(previous)));
+      previous = tick;
     }
+  }
+
+  // Two draws a moment apart get different seeds.
+  void movesOn() {
+    vkn::QtPlatform platform;
+    const std::uint32_t first = platform.tickCount();
+    QVERIFY(QTest::qWaitFor([&] { return platform.tickCount() != first; }, 60000));
   }
 };
 

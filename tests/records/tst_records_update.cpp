@@ -111,6 +111,12 @@ class RecordsUpdateTest : public QObject {
         << record(kFortyOne.left(15).toUtf8(), 2, 0, 0) << RoundResult::Player1Won << kFortyOne
         << kForty
         << record(kFortyOne.left(15).toUtf8(), 3, 0, 0) + record(kForty.left(15).toUtf8(), 0, 1, 0);
+    // A letter across byte 30 is dropped: names that differ only there share
+    // one record, with each other and with the 29-byte name before it.
+    QTest::newRow("names cut to the same bytes share a record")
+        << record(kFortyOne.left(15).toUtf8(), 0, 0, 0) << RoundResult::Player1Won
+        << kFortyOne.left(15) + QStringLiteral("я") << kFortyOne.left(15) + QStringLiteral("ж")
+        << record(kFortyOne.left(15).toUtf8(), 1, 1, 0);
     QTest::newRow("empty name appended")
         << record(kPlayer1, 0, 0, 0) << RoundResult::Player2Won << QString() << p1
         << record(kPlayer1, 1, 0, 0) + record(QByteArray(), 0, 1, 0);

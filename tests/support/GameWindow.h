@@ -12,6 +12,7 @@
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
 #include "FakePlatform.h"
+#include "GameTestAccess.h"
 #include "Pictures.h"
 #include "PlatformFileLayer.h"
 #include "RecordsFile.h"
@@ -49,7 +50,10 @@ class GameWindow {
   BoardCanvas* board() const { return find<BoardCanvas>("Image3"); }
   QLineEdit* edit(const char* name) const { return find<QLineEdit>(name); }
   QAction* item(const char* name) const { return find<QAction>(name); }
-  GameState& state() const { return base->game().state; }
+  const GameState& state() const { return base->game().state(); }
+  void setPosition(std::string_view board, bool player1Turn) const {
+    GameTestAccess::setPosition(base->game(), board, player1Turn);
+  }
 
   void pressAt(int x, int y, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = {}) const {

@@ -15,15 +15,20 @@ namespace {
 
 // The round as the game plays it: a completed line ends it, then a full board.
 bool finished(const GameState& state, RoundChances& result) {
-  const bool computerWon = lineCompletedBy(state, Mark2);
-  if (computerWon || lineCompletedBy(state, Mark1)) {
-    result = {computerWon ? Chance::certain() : Chance::impossible(), Chance::impossible(),
-              computerWon ? Chance::impossible() : Chance::certain()};
-    return true;
-  }
-  if (state.boardFull()) {
-    result = {Chance::impossible(), Chance::certain(), Chance::impossible()};
-    return true;
+  const Chance yes = Chance::certain();
+  const Chance no = Chance::impossible();
+  switch (roundResult(state)) {
+    case RoundResult::Player2Won:
+      result = {yes, no, no};
+      return true;
+    case RoundResult::Draw:
+      result = {no, yes, no};
+      return true;
+    case RoundResult::Player1Won:
+      result = {no, no, yes};
+      return true;
+    case RoundResult::None:
+      break;
   }
   return false;
 }
