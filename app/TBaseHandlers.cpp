@@ -14,15 +14,22 @@
 // The main window's handlers: the menu commands, the name boxes, the records.
 namespace vkn {
 
+namespace {
+
+const QString kSaveRecordsFailedText = QStringLiteral("ошибка сохранения рекордов!");
+const QString kResetRecordsFailedText = QStringLiteral("ошибка очистки рекордов!");
+
+}  // namespace
+
 void TBase::SaveRecords() {
   if (!records_.save(game_->state().Outcome, Player1_->text(), Player2_->text())) {
-    platform_.showMessage(this, kSaveRecordsFailedText.toString());
+    platform_.showMessage(this, kSaveRecordsFailedText);
   }
 }
 
 void TBase::MenuItem23Click() {
   if (!records_.reset()) {
-    platform_.showMessage(this, kResetRecordsFailedText.toString());
+    platform_.showMessage(this, kResetRecordsFailedText);
   }
 }
 

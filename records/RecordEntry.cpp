@@ -22,11 +22,6 @@ void writeInt32LE(char* bytes, std::int32_t value) {
   }
 }
 
-QByteArrayView recordNameBytes(RecordBytes bytes) {
-  const auto length = std::min<std::size_t>(static_cast<std::uint8_t>(bytes[0]), kNameCapacity);
-  return QByteArrayView(bytes.data() + 1, static_cast<qsizetype>(length));
-}
-
 QByteArrayView TRecordEntry::nameBytes() const {
   const auto length = std::min<std::size_t>(NameLength, kNameCapacity);
   return QByteArrayView(Name.data(), static_cast<qsizetype>(length));
@@ -54,16 +49,6 @@ void encodeRecord(const TRecordEntry& entry, MutableRecordBytes out) {
   writeInt32LE(out.data() + kWinsOffset, entry.Wins);
   writeInt32LE(out.data() + kLossesOffset, entry.Losses);
   writeInt32LE(out.data() + kDrawsOffset, entry.Draws);
-}
-
-std::vector<TRecordEntry> decodeRecords(QByteArrayView contents) {
-  const auto count = static_cast<std::size_t>(contents.size()) / kRecordSize;
-  std::vector<TRecordEntry> entries;
-  entries.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    entries.push_back(decodeRecord(RecordBytes(contents.data() + i * kRecordSize, kRecordSize)));
-  }
-  return entries;
 }
 
 TRecordEntry makeRecord(QByteArrayView storedName, std::int32_t wins, std::int32_t losses,

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace vkn {
 
@@ -45,9 +44,6 @@ struct TRecordEntry {
 TRecordEntry decodeRecord(RecordBytes bytes);
 void encodeRecord(const TRecordEntry& entry, MutableRecordBytes out);
 
-// Every whole record of a file's contents; an incomplete tail is not a record.
-std::vector<TRecordEntry> decodeRecords(QByteArrayView contents);
-
 // A fresh record: meaningless bytes zero, name already in its stored form.
 TRecordEntry makeRecord(QByteArrayView storedName, std::int32_t wins, std::int32_t losses,
                         std::int32_t draws);
@@ -56,9 +52,6 @@ TRecordEntry makeRecord(QByteArrayView storedName, std::int32_t wins, std::int32
 // end of a whole character, so the stored name is still valid text. A player
 // is matched by this form, so a long name keeps finding its own record.
 QByteArray storedName(const QString& playerName);
-
-// The name bytes of a record within a file's contents.
-QByteArrayView recordNameBytes(RecordBytes bytes);
 
 std::int32_t readInt32LE(const char* bytes);
 void writeInt32LE(char* bytes, std::int32_t value);

@@ -66,19 +66,4 @@ OpenedRecords RecordsFile::open() const {
   return {RecordsFileState::Read, std::move(snapshot)};
 }
 
-LoadedRecords RecordsFile::load() const {
-  OpenedRecords opened = open();
-  LoadedRecords loaded{opened.state, {}};
-  if (opened.snapshot) {
-    for (qint64 i = 0; i < opened.snapshot->count(); ++i) {
-      const std::optional<TRecordEntry> record = opened.snapshot->record(i);
-      if (!record) {
-        return {RecordsFileState::Unreadable, {}};
-      }
-      loaded.records.push_back(*record);
-    }
-  }
-  return loaded;
-}
-
 }  // namespace vkn

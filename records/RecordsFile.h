@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QStringView>
 #include <memory>
-#include <vector>
 
 #include "RecordEntry.h"
 #include "RecordsFileLayer.h"
@@ -14,11 +12,6 @@ namespace vkn {
 
 class RecordsEdit;
 
-// The messages the callers show when a records operation fails.
-inline constexpr QStringView kSaveRecordsFailedText = u"ошибка сохранения рекордов!";
-inline constexpr QStringView kResetRecordsFailedText = u"ошибка очистки рекордов!";
-inline constexpr QStringView kRecordsUnreadableText = u"нет доступа к файлу рекордов!";
-
 enum class RecordsFileState {
   Read,        // open for reading; may hold no records
   Missing,     // no such file, or a folder by that name
@@ -28,11 +21,6 @@ enum class RecordsFileState {
 struct OpenedRecords {
   RecordsFileState state = RecordsFileState::Missing;
   std::unique_ptr<RecordsSnapshot> snapshot;  // set when Read
-};
-
-struct LoadedRecords {
-  RecordsFileState state = RecordsFileState::Missing;
-  std::vector<TRecordEntry> records;  // empty unless Read
 };
 
 // "records.dat": the file of every name's wins, losses and draws, with the
@@ -47,8 +35,6 @@ class RecordsFile {
   // on purpose. It must outlive this object.
   explicit RecordsFile(QString path = QStringLiteral("records.dat"),
                        RecordsFileLayer& layer = RecordsFileLayer::plain());
-
-  const QString& path() const { return path_; }
 
   // Books a finished round under both players' names (see RoundBooking), in
   // one pass over the file (see rewriteRecords), under the system's lock for
@@ -65,8 +51,6 @@ class RecordsFile {
   // Opens the file for reading records one by one, without the lock; the
   // first records are read at once, so an unreadable file shows here.
   OpenedRecords open() const;
-  // Every record at once: for tools and tests, on files of a sane size.
-  LoadedRecords load() const;
 
  private:
   bool update(RecordsEdit& edit);

@@ -9,7 +9,8 @@
 namespace vkn {
 
 // How a step of the file work failed. The kinds decide what an update does
-// next: Denied and NoRoom beside the records make it write the file in place.
+// next: making the temporary copy beside the records may fail with Denied,
+// NoRoom or Exists, and the update then writes the file in place.
 enum class FileError {
   None,
   Missing,     // no such file
@@ -26,8 +27,8 @@ enum class PathKind { Missing, Regular, Directory, Other };
 
 // Every step of the records' file work that can fail, one call each, so that
 // a test can make any single one of them fail (tests run as root, and
-// permission bits do not stop root). The program uses plain() as it is, or a
-// layer that waits for a lock through the desktop (PlatformFileLayer).
+// permission bits do not stop root). The game uses PlatformFileLayer, which
+// waits for a lock through the desktop; plain() serves tools and tests.
 // Nothing here ever blocks on a FIFO or device: only regular files are opened.
 class RecordsFileLayer {
  public:
@@ -58,8 +59,12 @@ class RecordsFileLayer {
   virtual qint64 readAt(const FileHandle& file, qint64 offset, char* data, qint64 size);
   // Reads all of it through readAt(); false if the file fails or ends first.
   bool readFully(const FileHandle& file, qint64 offset, char* data, qint64 size);
-  // Writes all of it, or fails.
-  virtual FileError writeAt(FileHandle& file, qint64 offset, const char* data, qint64 size);
+  // One write of the system's, as pwrite: `written` tells how much of it
+  // went out, which may be less than asked.
+  virtual FileError writeSomeAt(FileHandle& file, qint64 offset, const char* data, qint64 size,
+                                qint64& written);
+  // Writes all of it through writeSomeAt(), or fails.
+  FileError writeAt(FileHandle& file, qint64 offset, const char* data, qint64 size);
   virtual FileError resize(FileHandle& file, qint64 size);
   virtual FileError sync(FileHandle& file);
   // Puts `from` in place of `to` in one step.

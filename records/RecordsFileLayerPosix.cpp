@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -177,24 +178,15 @@ qint64 RecordsFileLayer::readAt(const FileHandle& file, qint64 offset, char* dat
   }
 }
 
-FileError RecordsFileLayer::writeAt(FileHandle& file, qint64 offset, const char* data,
-                                    qint64 size) {
-  while (size > 0) {
+FileError RecordsFileLayer::writeSomeAt(FileHandle& file, qint64 offset, const char* data,
+                                        qint64 size, qint64& written) {
+  for (;;) {
     const ssize_t put = ::pwrite(fd(file), data, static_cast<std::size_t>(size), offset);
-    if (put < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return lastError();
+    if (put >= 0 || errno != EINTR) {
+      written = std::max<qint64>(put, 0);
+      return put >= 0 ? FileError::None : lastError();
     }
-    if (put == 0) {
-      return FileError::NoRoom;
-    }
-    data += put;
-    offset += put;
-    size -= put;
   }
-  return FileError::None;
 }
 
 FileError RecordsFileLayer::resize(FileHandle& file, qint64 size) {

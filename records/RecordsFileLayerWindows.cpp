@@ -277,25 +277,16 @@ qint64 RecordsFileLayer::readAt(const FileHandle& file, qint64 offset, char* dat
   return static_cast<qint64>(got);
 }
 
-FileError RecordsFileLayer::writeAt(FileHandle& file, qint64 offset, const char* data,
-                                    qint64 size) {
-  while (size > 0) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD put = 0;
-    const auto wanted = static_cast<DWORD>(std::min<qint64>(size, 1 << 30));
-    if (!WriteFile(handleOf(file), data, wanted, &put, &at)) {
-      return lastError();
-    }
-    if (put == 0) {
-      return FileError::NoRoom;
-    }
-    data += put;
-    offset += put;
-    size -= put;
-  }
-  return FileError::None;
+FileError RecordsFileLayer::writeSomeAt(FileHandle& file, qint64 offset, const char* data,
+                                        qint64 size, qint64& written) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD put = 0;
+  const auto wanted = static_cast<DWORD>(std::min<qint64>(size, 1 << 30));
+  const bool done = WriteFile(handleOf(file), data, wanted, &put, &at);
+  written = static_cast<qint64>(put);
+  return done ? FileError::None : lastError();
 }
 
 FileError RecordsFileLayer::resize(FileHandle& file, qint64 size) {

@@ -17,9 +17,8 @@ class RecordsLock {
  public:
   RecordsLock(const QString& path, RecordsFileLayer& layer);
 
-  // Whether the lock is held; if not, why not.
+  // Whether the lock is held.
   bool locked() const { return error_ == FileError::None; }
-  FileError error() const { return error_; }
 
   FileHandle& file() { return file_; }
   // The regular file the records path leads to, links resolved: the one to

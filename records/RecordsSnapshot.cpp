@@ -48,7 +48,6 @@ const RecordsSnapshot::Block* RecordsSnapshot::load(qint64 index) const {
     return nullptr;
   }
   block.first = first;
-  block.records = records;
   return &block;
 }
 

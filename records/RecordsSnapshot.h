@@ -32,7 +32,6 @@ class RecordsSnapshot {
   static constexpr int kBlocks = 8;
   struct Block {
     qint64 first = -1;  // the first record it holds; -1: none
-    qint64 records = 0;
     std::array<char, kBlockRecords * kRecordSize> bytes{};
   };
 

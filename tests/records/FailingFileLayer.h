@@ -1,17 +1,21 @@
 #pragma once
 
+#include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "RecordsFileLayer.h"
 
 // Counts the steps of the file work and makes step number `failAt` fail
-// (0: none fails) with `failure`. Reads and writes go in 44-byte chunks so
-// that a file of a few records has many of them. A failing write first
-// writes half its bytes, as a full disk would. Waiting for a lock takes no
-// time: the waits are counted, and `onWait` may act meanwhile. Whole-file
-// replaces that succeed are counted too. With `blocksReplace` set,
-// readers keep files open no longer than Windows lets them, on any system.
+// (0: none fails) with `failure`. Every call that changes a file is logged in
+// `calls`, in order, with the names of the files it touches (the step
+// counted or not), so that a test can check what happens before what. Reads and writes go in
+// 44-byte chunks so that a file of a few records has many of them. A failing write first writes
+// half its bytes, as a full disk would. Waiting for a lock takes no time: the waits are counted,
+// and `onWait` may act meanwhile. Whole-file replaces that succeed are counted too. With
+// `blocksReplace` set, readers keep files open no longer than Windows lets them, on any system.
 class FailingFileLayer final : public vkn::RecordsFileLayer {
  public:
   using FileError = vkn::FileError;
@@ -25,6 +29,7 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   qint64 bytesRead = 0;
   FileError failure = FileError::Failed;
   std::function<void()> onWait;
+  QStringList calls;
 
   void reset(int failAtStep = 0, FileError with = FileError::Failed) {
     failAt = failAtStep;
@@ -33,6 +38,7 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
     waits = 0;
     replaced = 0;
     bytesRead = 0;
+    calls.clear();
   }
 
   vkn::PathKind inspect(const QString& path) override {
@@ -42,10 +48,11 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
     return pass() ? RecordsFileLayer::resolve(path) : QString();
   }
   FileError openExisting(const QString& path, bool writable, FileHandle& out) override {
-    return pass() ? RecordsFileLayer::openExisting(path, writable, out) : failure;
+    return named(path, out, pass() ? RecordsFileLayer::openExisting(path, writable, out) : failure);
   }
   FileError createNew(const QString& path, const FileHandle* like, FileHandle& out) override {
-    return pass() ? RecordsFileLayer::createNew(path, like, out) : failure;
+    log(QStringLiteral("create ") + QFileInfo(path).fileName());
+    return named(path, out, pass() ? RecordsFileLayer::createNew(path, like, out) : failure);
   }
   FileError tryLock(FileHandle& file, vkn::LockHandle& lock) override {
     return pass() ? RecordsFileLayer::tryLock(file, lock) : failure;
@@ -61,20 +68,27 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
     bytesRead += std::max<qint64>(got, 0);
     return got;
   }
-  FileError writeAt(FileHandle& file, qint64 offset, const char* data, qint64 size) override {
+  FileError writeSomeAt(FileHandle& file, qint64 offset, const char* data, qint64 size,
+                        qint64& written) override {
+    log(QStringLiteral("write ") + nameOf(file));
     if (pass()) {
-      return RecordsFileLayer::writeAt(file, offset, data, size);
+      return RecordsFileLayer::writeSomeAt(file, offset, data, size, written);
     }
     RecordsFileLayer::writeAt(file, offset, data, size / 2);
+    written = 0;
     return failure;
   }
   FileError resize(FileHandle& file, qint64 size) override {
+    log(QStringLiteral("resize ") + nameOf(file));
     return pass() ? RecordsFileLayer::resize(file, size) : failure;
   }
   FileError sync(FileHandle& file) override {
+    log(QStringLiteral("sync ") + nameOf(file));
     return pass() ? RecordsFileLayer::sync(file) : failure;
   }
   FileError replace(const QString& from, const QString& to) override {
+    log(QStringLiteral("replace ") + QFileInfo(from).fileName() + QLatin1Char(' ') +
+        QFileInfo(to).fileName());
     if (!pass()) {
       return failure;
     }
@@ -83,7 +97,10 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
     return done;
   }
   // Not a step: removing what a failed update left is its clean-up.
-  bool remove(const QString& path) override { return RecordsFileLayer::remove(path); }
+  bool remove(const QString& path) override {
+    log(QStringLiteral("remove ") + QFileInfo(path).fileName());
+    return RecordsFileLayer::remove(path);
+  }
 
   bool openFileBlocksReplace() const override {
     return blocksReplace || RecordsFileLayer::openFileBlocksReplace();
@@ -101,4 +118,18 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
 
  private:
   bool pass() { return ++steps != failAt; }
+  void log(const QString& call) { calls.append(call); }
+  // Remembers which file an opened handle is, for the log.
+  FileError named(const QString& path, const FileHandle& file, FileError error) {
+    if (error == FileError::None) {
+      names_[file.native()] = QFileInfo(path).fileName();
+    }
+    return error;
+  }
+  QString nameOf(const FileHandle& file) const {
+    const auto found = names_.find(file.native());
+    return found == names_.end() ? QStringLiteral("?") : found->second;
+  }
+
+  std::map<std::intptr_t, QString> names_;
 };

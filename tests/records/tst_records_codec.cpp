@@ -1,11 +1,13 @@
 // The record layout: where every field lies, and the stored form of names.
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <climits>
 
 #include "RecordEntry.h"
 #include "RecordFixture.h"
+#include "RecordsFile.h"
 
 class RecordCodecTest : public QObject {
   Q_OBJECT
@@ -106,7 +108,12 @@ class RecordCodecTest : public QObject {
   void incompleteTailIsNoRecord() {
     QFETCH(int, size);
     QFETCH(int, records);
-    QCOMPARE(vkn::decodeRecords(QByteArray(size, '\x01')).size(), std::size_t(records));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.dat"));
+    QVERIFY(fixture::writeFile(path, QByteArray(size, '\x01')));
+    const vkn::OpenedRecords opened = vkn::RecordsFile(path).open();
+    QCOMPARE(opened.state, vkn::RecordsFileState::Read);
+    QCOMPARE(opened.snapshot->count(), qint64{records});
   }
 };
 

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 
@@ -65,7 +66,7 @@ class RecordsDamagedTest : public QObject {
       QVERIFY(fixture::writeFile(path, before));
       const int count = static_cast<int>(before.size() / 44);
 
-      const vkn::LoadedRecords loaded = vkn::RecordsFile(path).load();
+      const fixture::LoadedRecords loaded = fixture::loadRecords(path);
       QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
       QCOMPARE(loaded.records.size(), std::size_t(count));
       for (const vkn::TRecordEntry& entry : loaded.records) {

@@ -78,6 +78,36 @@ class RecordsFaultsTest : public QObject {
     }
   }
 
+  // The new copy is on disk before it takes the old file's place: a crash
+  // just after the replace must not leave a file whose blocks never came.
+  void copyIsDurableBeforeTheReplace_data() {
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QByteArray>("before");  // null: no file
+    const QByteArray two = record("Игрок 1", 1, 2, 3) + record("Игрок 2", 4, 5, 6);
+    QTest::newRow("save") << Operation::Save << two;
+    QTest::newRow("save, no file") << Operation::Save << QByteArray();
+    QTest::newRow("reset") << Operation::Reset << two;
+  }
+
+  void copyIsDurableBeforeTheReplace() {
+    QFETCH(Operation, operation);
+    QFETCH(QByteArray, before);
+    layer_.reset();
+    QTemporaryDir dir;
+    prepare(dir.path(), before);
+    QVERIFY(run(operation, dir.filePath(kName), layer_));
+    const QStringList& calls = layer_.calls;
+    const auto replace = calls.indexOf(QStringLiteral("replace records.dat.tmp records.dat"));
+    QVERIFY2(replace >= 0, qPrintable(calls.join(QLatin1String(", "))));
+    const auto sync = calls.lastIndexOf(QStringLiteral("sync records.dat.tmp"), replace);
+    QVERIFY2(sync >= 0, qPrintable(calls.join(QLatin1String(", "))));
+    for (qsizetype call = sync + 1; call < calls.size(); ++call) {
+      QVERIFY2(!calls[call].startsWith(QLatin1String("write records.dat.tmp")) &&
+                   !calls[call].startsWith(QLatin1String("resize records.dat.tmp")),
+               qPrintable(calls.join(QLatin1String(", "))));
+    }
+  }
+
   void directoryInTheWay_data() {
     QTest::addColumn<Operation>("operation");
     QTest::newRow("save") << Operation::Save;

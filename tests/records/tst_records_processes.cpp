@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "FailingFileLayer.h"
+#include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 
@@ -35,7 +36,7 @@ class RecordsProcessesTest : public QObject {
       QCOMPARE(child->exitCode(), 0);
     }
 
-    const vkn::LoadedRecords loaded = vkn::RecordsFile(path).load();
+    const fixture::LoadedRecords loaded = fixture::loadRecords(path);
     QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
     QCOMPARE(loaded.records.size(), std::size_t(3));
     QMap<QString, vkn::TRecordEntry> byName;
@@ -77,7 +78,7 @@ class RecordsProcessesTest : public QObject {
     QVERIFY(vkn::RecordsFile(path, layer)
                 .save(vkn::RoundResult::Draw, QStringLiteral("a"), QStringLiteral("b")));
     QCOMPARE(layer.waits, 0);
-    QCOMPARE(vkn::RecordsFile(path).load().records.size(), std::size_t(2));
+    QCOMPARE(fixture::loadRecords(path).records.size(), std::size_t(2));
     QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
   }
 

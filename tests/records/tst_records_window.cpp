@@ -19,6 +19,7 @@ using Rows = QList<QStringList>;
 
 namespace {
 
+const QString kFile = QStringLiteral("records.dat");
 const QString kPlayer1 = QStringLiteral("Игрок 1");
 const QString kPlayer2 = QStringLiteral("Игрок 2");
 const QStringList kHeader = {QString(), QStringLiteral("Имя"), QStringLiteral("Победы"),
@@ -70,8 +71,8 @@ class RecordsWindowTest : public QObject {
   void init() {
     QVERIFY(dir_.isValid());
     QVERIFY(QDir::setCurrent(dir_.path()));
-    QFile::remove(records_.path());
-    QDir().rmdir(records_.path());
+    QFile::remove(kFile);
+    QDir().rmdir(kFile);
     platform_.clear();
     layer_.reset();
     layer_.blocksReplace = false;
@@ -133,7 +134,7 @@ class RecordsWindowTest : public QObject {
     QFETCH(QByteArray, file);
     QFETCH(Rows, rows);
     if (!file.isNull()) {
-      QVERIFY(fixture::writeFile(records_.path(), file));
+      QVERIFY(fixture::writeFile(kFile, file));
     }
     vkn::TForm1 form(nullptr, platform_, records_);
     QCOMPARE(rowsOf(form), rows);
@@ -159,7 +160,7 @@ class RecordsWindowTest : public QObject {
     form.FormCreate();
     const Rows loaded = rowsOf(form);
     QCOMPARE(loaded.size(), 3);
-    QVERIFY(QFile::remove(records_.path()));
+    QVERIFY(QFile::remove(kFile));
     form.FormCreate();
     QCOMPARE(rowsOf(form), loaded);
     QCOMPARE(platform_.messages, QStringList());
@@ -175,8 +176,8 @@ class RecordsWindowTest : public QObject {
     QVERIFY(records_.save(vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
     vkn::TForm1 form(nullptr, platform_, records_);
     QCOMPARE(rowsOf(form).size(), 3);
-    if (openCount(records_.path()) >= 0) {
-      QCOMPARE(openCount(records_.path()), blocksReplace ? 0 : 1);
+    if (openCount(kFile) >= 0) {
+      QCOMPARE(openCount(kFile), blocksReplace ? 0 : 1);
     }
 
     layer_.reset();
@@ -203,7 +204,7 @@ class RecordsWindowTest : public QObject {
     for (int i = 0; i < 1000; ++i) {
       contents += record(QByteArray("N") + QByteArray::number(i), i, 0, 0);
     }
-    QVERIFY(fixture::writeFile(records_.path(), contents));
+    QVERIFY(fixture::writeFile(kFile, contents));
     vkn::TForm1 form(nullptr, platform_, records_);
     const QAbstractItemModel* model = form.TableofRecords->model();
     QCOMPARE(model->rowCount(), 1000);
@@ -212,7 +213,7 @@ class RecordsWindowTest : public QObject {
       QCOMPARE(model->index(row, 1).data().toString(), QString::number(row));
     }
 
-    QVERIFY(QFile::remove(records_.path()));
+    QVERIFY(QFile::remove(kFile));
     form.FormCreate();
     QCOMPARE(model->rowCount(), 1000);
     for (const int row : {0, 70, 500}) {
@@ -268,15 +269,15 @@ class RecordsWindowTest : public QObject {
     QVERIFY(records_.reset());
 
     if (directory) {
-      QVERIFY(QFile::remove(records_.path()));
+      QVERIFY(QFile::remove(kFile));
 #ifdef Q_OS_WIN
       // Without POSIX deletion (Windows before 10 1903, Wine) a deleted file
       // that the table still holds open keeps its name: no folder can take it.
-      if (!QDir().mkdir(records_.path())) {
+      if (!QDir().mkdir(kFile)) {
         QSKIP("the deleted file's name stays taken while the table holds the file");
       }
 #else
-      QVERIFY(QDir().mkdir(records_.path()));
+      QVERIFY(QDir().mkdir(kFile));
 #endif
     } else {
       layer_.reset(4);  // inspect, open, size, then the first read
@@ -300,7 +301,7 @@ class RecordsWindowTest : public QObject {
   vkn::testing::FakePlatform platform_;
   FailingFileLayer layer_;
   // The window reads "records.dat" in the working directory, as the game does.
-  vkn::RecordsFile records_{QStringLiteral("records.dat"), layer_};
+  vkn::RecordsFile records_{kFile, layer_};
 };
 
 QTEST_MAIN(RecordsWindowTest)

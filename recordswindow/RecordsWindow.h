@@ -21,8 +21,10 @@ class TForm1 final : public QDialog {
   // records file must outlive the window.
   TForm1(QWidget* parent, Platform& platform, const RecordsFile& records);
 
-  // Reloads the table. A missing file leaves the rows as they are, silently;
-  // an unreadable one too, after the message "нет доступа к файлу рекордов!".
+  // Loads the table from the file: once when the window is made, and again on
+  // every click of the trophy button, before the window is shown. A missing
+  // file leaves the rows as they are, silently; an unreadable one too, after
+  // the message "нет доступа к файлу рекордов!".
   void FormCreate();
 
   // Shows the window modally; returns when the user closes it.

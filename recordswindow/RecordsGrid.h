@@ -32,9 +32,6 @@ class RecordsGrid final : public QAbstractScrollArea {
   // header.
   int firstVisibleRow() const;
   int visibleRows() const;
-  // The selected range's corners as (row, model column); row -1: none.
-  QPoint anchorCell() const { return anchor_; }
-  QPoint currentCell() const { return current_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

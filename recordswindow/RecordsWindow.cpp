@@ -10,6 +10,7 @@ namespace vkn {
 namespace {
 
 constexpr int kNumberColumnWidth = 35;
+const QString kRecordsUnreadableText = QStringLiteral("нет доступа к файлу рекордов!");
 
 }  // namespace
 
@@ -40,7 +41,7 @@ void TForm1::FormCreate() {
     case RecordsFileState::Missing:
       return;
     case RecordsFileState::Unreadable:
-      platform_.showMessage(this, kRecordsUnreadableText.toString());
+      platform_.showMessage(this, kRecordsUnreadableText);
       return;
     case RecordsFileState::Read:
       model_->setRecords(std::move(opened.snapshot));
