@@ -21,6 +21,10 @@ using fixture::record;
 namespace {
 
 const QString kName = QStringLiteral("records.dat");
+// The messages the game shows when the records fail.
+const QString kUnreadable = QStringLiteral("нет доступа к файлу рекордов!");
+const QString kSaveFailed = QStringLiteral("ошибка сохранения рекордов!");
+const QString kResetFailed = QStringLiteral("ошибка очистки рекордов!");
 
 enum class Thing {
   ReadOnly,
@@ -105,17 +109,16 @@ bool closeFolder(const QString& folder) {
 QStringList act(const QString& action, const QString& path) {
   vkn::RecordsFile records(path);
   if (action == QLatin1String("startup")) {
-    return records.open().state == vkn::RecordsFileState::Unreadable
-               ? QStringList{vkn::kRecordsUnreadableText.toString()}
-               : QStringList();
+    return records.open().state == vkn::RecordsFileState::Unreadable ? QStringList{kUnreadable}
+                                                                     : QStringList();
   }
   if (action == QLatin1String("round")) {
     return records.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"),
                         QStringLiteral("Игрок 2"))
                ? QStringList()
-               : QStringList{vkn::kSaveRecordsFailedText.toString()};
+               : QStringList{kSaveFailed};
   }
-  return records.reset() ? QStringList() : QStringList{vkn::kResetRecordsFailedText.toString()};
+  return records.reset() ? QStringList() : QStringList{kResetFailed};
 }
 
 // The file's identity (it stays the same when written in place) and its
@@ -158,8 +161,8 @@ class RecordsWindowsTest : public QObject {
     QTest::addColumn<bool>("written");
     // Whether it must be written where it lies, the same file.
     QTest::addColumn<bool>("inPlace");
-    const QStringList saveFailed{vkn::kSaveRecordsFailedText.toString()};
-    const QStringList resetFailed{vkn::kResetRecordsFailedText.toString()};
+    const QStringList saveFailed{kSaveFailed};
+    const QStringList resetFailed{kResetFailed};
     const struct {
       const char* name;
       Thing thing;
@@ -193,8 +196,7 @@ class RecordsWindowsTest : public QObject {
       // than MAX_PATH (GetFinalPathNameByHandleW), and the lock is named by
       // it: there the update is refused, with the message, and nothing is
       // lost. Windows gives the name.
-      messages = {action == QLatin1String("round") ? vkn::kSaveRecordsFailedText.toString()
-                                                   : vkn::kResetRecordsFailedText.toString()};
+      messages = {action == QLatin1String("round") ? kSaveFailed : kResetFailed};
       written = false;
     }
     QTemporaryDir dir;
