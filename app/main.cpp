@@ -1,8 +1,10 @@
 #include "GuardedApplication.h"
 #include "OrderlyEnd.h"
+#include "RunningMarker.h"
 #include "Startup.h"
 
 int main(int argc, char* argv[]) {
+  const vkn::RunningMarker running;
   vkn::GuardedApplication application(argc, argv);
   const vkn::OrderlyEnd orderlyEnd;
   vkn::prepareApplication();

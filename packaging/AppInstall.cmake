@@ -41,7 +41,8 @@ endfunction()
 
 # vkn_add_windows_icon(TARGET PNGS <file>...): on Windows, the pictures packed
 # into appicon.ico and compiled into TARGET as the resource MAINICON, which
-# Windows shows for the program.
+# Windows shows for the program, with the program's version details and its
+# application manifest (packaging/windows/velmokrestikinoliki.rc.in).
 function(vkn_add_windows_icon target)
   cmake_parse_arguments(ARG "" "" "PNGS" ${ARGN})
   if(NOT TARGET vkn_pngs2ico)
@@ -50,6 +51,7 @@ function(vkn_add_windows_icon target)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/windows)
   set(ico ${dir}/appicon.ico)
   set(rc ${dir}/velmokrestikinoliki.rc)
+  set(manifest ${dir}/velmokrestikinoliki.manifest)
   file(MAKE_DIRECTORY ${dir})
   add_custom_command(
     OUTPUT ${ico}
@@ -57,11 +59,22 @@ function(vkn_add_windows_icon target)
     DEPENDS vkn_pngs2ico ${ARG_PNGS}
     COMMENT "Packing the application icon into appicon.ico"
     VERBATIM)
-  # The resource script names the icon file without a folder: it lies next
-  # to the copy of the script.
-  configure_file(${VKN_PACKAGING_DIR}/windows/velmokrestikinoliki.rc ${rc} COPYONLY)
+  # Windows counts versions in four parts.
+  set(parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} 0)
+  list(TRANSFORM parts REPLACE "^$" "0")
+  list(JOIN parts "," VKN_VERSION_COMMAS)
+  list(JOIN parts "." VKN_VERSION_DOTS)
+  get_target_property(VKN_PROGRAM_FILE_BASE ${target} OUTPUT_NAME)
+  if(NOT VKN_PROGRAM_FILE_BASE)
+    set(VKN_PROGRAM_FILE_BASE ${target})
+  endif()
+  # The resource script names the icon and the manifest without a folder:
+  # they lie next to the configured script.
+  configure_file(${VKN_PACKAGING_DIR}/windows/velmokrestikinoliki.rc.in ${rc} @ONLY)
+  configure_file(${VKN_PACKAGING_DIR}/windows/velmokrestikinoliki.manifest.in ${manifest} @ONLY)
   target_sources(${target} PRIVATE ${rc} ${ico})
-  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${ico})
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${ico};${manifest}")
   # The installer shows the same icon.
   set_property(GLOBAL PROPERTY VKN_WINDOWS_ICON ${ico})
+  set_property(GLOBAL PROPERTY VKN_WINDOWS_VERSION ${VKN_VERSION_DOTS})
 endfunction()

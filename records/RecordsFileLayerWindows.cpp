@@ -10,6 +10,8 @@
 #include <windows.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "RecordsFileLayer.h"
@@ -27,6 +29,23 @@ HANDLE handleOf(const FileHandle& file) {
 const wchar_t* wide(const QString& path) {
   return reinterpret_cast<const wchar_t*>(path.utf16());
 }
+
+// A file's path as Windows' file calls take it: one longer than MAX_PATH in
+// its extended form (\\?\, absolute), which they take at any length even
+// where the system does not allow long paths otherwise.
+class FilePath {
+ public:
+  explicit FilePath(const QString& path) : text_(QDir::toNativeSeparators(path)) {
+    if (text_.size() >= MAX_PATH && !text_.startsWith(QLatin1String("\\\\"))) {
+      text_ = QStringLiteral("\\\\?\\") +
+              QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    }
+  }
+  operator const wchar_t*() const { return wide(text_); }
+
+ private:
+  QString text_;
+};
 
 FileError errorOf(DWORD code) {
   switch (code) {
@@ -57,9 +76,10 @@ FileError lastError() {
   return errorOf(GetLastError());
 }
 
-FileError open(const QString& path, DWORD access, DWORD disposition, FileHandle& out) {
-  const HANDLE handle = CreateFileW(wide(path), access, kShareAll, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+FileError open(const QString& path, DWORD access, DWORD disposition, FileHandle& out,
+               DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
+  const HANDLE handle =
+      CreateFileW(FilePath(path), access, kShareAll, nullptr, disposition, attributes, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return lastError();
   }
@@ -74,6 +94,11 @@ FileError open(const QString& path, DWORD access, DWORD disposition, FileHandle&
   }
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     return FileError::NotRegular;
+  }
+  // A read-only file is not written, even by one whom the system would let
+  // (Wine run by root).
+  if ((access & GENERIC_WRITE) && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+    return FileError::Denied;
   }
   out = std::move(file);
   return FileError::None;
@@ -150,7 +175,7 @@ void FileHandle::close() {
 }
 
 PathKind RecordsFileLayer::inspect(const QString& path) {
-  const DWORD attributes = GetFileAttributesW(wide(path));
+  const DWORD attributes = GetFileAttributesW(FilePath(path));
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = GetLastError();
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? PathKind::Missing
@@ -186,9 +211,15 @@ FileError RecordsFileLayer::openExisting(const QString& path, bool writable, Fil
 FileError RecordsFileLayer::createNew(const QString& path, const FileHandle* like,
                                       FileHandle& out) {
   // A new file takes the folder's inherited permissions; the old file's
-  // owner and rights are not copied on Windows.
-  (void)like;
-  return open(path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, out);
+  // owner and rights are not copied on Windows, but a hidden file stays
+  // hidden.
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (like != nullptr && GetFileInformationByHandle(handleOf(*like), &info)) {
+    const DWORD kept = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    attributes = kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+  }
+  return open(path, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, out, attributes);
 }
 
 FileError RecordsFileLayer::tryLock(FileHandle& file, LockHandle& lock) {
@@ -298,13 +329,14 @@ FileError RecordsFileLayer::sync(FileHandle& file) {
 }
 
 FileError RecordsFileLayer::replace(const QString& from, const QString& to) {
-  return MoveFileExW(wide(from), wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+  return MoveFileExW(FilePath(from), FilePath(to),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? FileError::None
              : lastError();
 }
 
 bool RecordsFileLayer::remove(const QString& path) {
-  return DeleteFileW(wide(path)) != 0;
+  return DeleteFileW(FilePath(path)) != 0;
 }
 
 bool RecordsFileLayer::openFileBlocksReplace() const {

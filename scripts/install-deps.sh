@@ -38,9 +38,12 @@ if [ "$what" = windows ]; then
   packages+=(
     # MinGW-w64, Wine to run its tests (with its own fonts: the title bar
     # buttons draw with them), NSIS for its installer, ImageMagick for
-    # screenshots under Wine.
+    # screenshots under Wine, icoutils to read the program's resources back,
+    # the locales' sources to start the game in a Russian and an English
+    # locale, procps to find the game started through the shell, e2fsprogs
+    # (chattr) to close a folder to new files even for root.
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-    wine wine64 fonts-wine nsis xz-utils imagemagick
+    wine wine64 fonts-wine nsis xz-utils imagemagick icoutils locales procps e2fsprogs
   )
 fi
 

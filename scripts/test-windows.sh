@@ -10,7 +10,8 @@
 # VKN_QT_MINGW (default ../shared/qt6-mingw) is a folder holding the Qt
 # archive qt6-mingw*.tar.xz, which is unpacked into build-win-qt/, or an
 # unpacked Qt. When the default folder is missing, nothing is built or
-# tested and one line says so. The build-time programs and the end-to-end
+# tested and one line says so; under CI (CI=true) that is a failure, so that
+# a CI run cannot pass without the Windows build. The build-time programs and the end-to-end
 # drivers come from the host build build-test (as scripts/test.sh makes it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,8 @@ fail() {
 qt=${VKN_QT_MINGW:-../shared/qt6-mingw}
 if [ ! -e "$qt" ]; then
   [ -z "${VKN_QT_MINGW:-}" ] || fail "VKN_QT_MINGW=$qt does not exist"
+  [ "${CI:-}" != true ] || fail "no MinGW Qt at $qt: CI must build and test for Windows" \
+    "(the README's Windows section says how to make one)"
   echo "SKIPPED: the Windows build and its tests: no MinGW Qt at $qt" \
     "(the README's Windows section says how to make one)"
   exit 0

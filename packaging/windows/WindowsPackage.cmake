@@ -28,17 +28,53 @@ elseif(MSVC)
   include(InstallRequiredSystemLibraries)
 endif()
 
+# Qt is used under the LGPL: its licence text (with the GPL it adds to, which
+# is the game's licence too) and a notice naming Qt's version and where its
+# source and our build script are.
+set(VKN_QT_VERSION ${Qt6Core_VERSION})
+set(VKN_HOMEPAGE ${CPACK_PACKAGE_HOMEPAGE_URL})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/licenses/Qt-NOTICE.txt.in
+               ${CMAKE_CURRENT_BINARY_DIR}/licenses/Qt-NOTICE.txt @ONLY)
+# The GPL is the game's own licence too (LICENSE).
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licenses/Qt-NOTICE.txt
+              ${CMAKE_CURRENT_LIST_DIR}/licenses/LGPL-3.0.txt
+        DESTINATION licenses)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME GPL-3.0.txt)
+
+# The installer's own picture on its first and last pages, drawn like the
+# game's other pictures.
+set(wizard_bitmap ${CMAKE_CURRENT_BINARY_DIR}/installer-wizard.bmp)
+add_custom_command(
+  OUTPUT ${wizard_bitmap}
+  COMMAND vkn_svgrender ${CMAKE_CURRENT_LIST_DIR}/installer-wizard.svg ${wizard_bitmap} 164 314
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/installer-wizard.svg vkn_svgrender
+  COMMENT "Rendering installer-wizard.svg to installer-wizard.bmp (164x314)"
+  VERBATIM)
+add_custom_target(vkn_installer_pictures ALL DEPENDS ${wizard_bitmap})
+set(CPACK_VKN_WIZARD_BITMAP ${wizard_bitmap})
+
 set(CPACK_GENERATOR NSIS ZIP)
 set(VKN_WINDOWS_PACKAGE ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_FILE_NAME ${VKN_WINDOWS_PACKAGE})
 # The packages hold the installed folder itself (/usr is the Debian package's).
 unset(CPACK_PACKAGING_INSTALL_PREFIX)
-# The folder name shown to the user: under the user's programs, and in the zip.
-set(CPACK_PACKAGE_INSTALL_DIRECTORY "ВельмоКрестикиНолики")
+# The name the user sees: of the Start-menu entry, the entry in Settings →
+# Apps and the records' folder.
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "${VKN_PRODUCT_NAME}")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "VelmoKrestikiNoliki")
+# The program's own folder, under the user's programs, has a Latin name: a
+# shortcut may hold its program's path in the ANSI code page only, where a
+# Cyrillic name is lost outside Cyrillic locales.
+set(CPACK_VKN_INSTALL_FOLDER "VelmoKrestikiNoliki")
+# (CPack writes its variables into CPackConfig.cmake as they are: the
+# backslash is doubled to stay one.)
+string(REPLACE "\\" "\\\\" CPACK_VKN_RUNNING_MARKER "${VKN_RUNNING_MARKER}")
+set(CPACK_VKN_COPYRIGHT "${VKN_COPYRIGHT}")
+get_property(CPACK_VKN_VERSION4 GLOBAL PROPERTY VKN_WINDOWS_VERSION)
 # The installer is our own template (packaging/windows/NSIS.template.in): it
 # installs for the user who runs it, and its shortcut starts the game in that
-# user's application-data folder, where the records are kept.
+# user's application-data folder, where the records are kept; neither it
+# nor the uninstaller touches the program while the game runs.
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CPACK_VKN_PROGRAM velmokrestikinoliki.exe)
 get_property(icon GLOBAL PROPERTY VKN_WINDOWS_ICON)

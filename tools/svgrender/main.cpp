@@ -1,9 +1,11 @@
 // vkn_svgrender: renders one SVG file into a PNG of an exact size.
 //
-//   vkn_svgrender INPUT.svg OUTPUT.png WIDTH [HEIGHT]
+//   vkn_svgrender INPUT.svg OUTPUT.png|OUTPUT.bmp WIDTH [HEIGHT]
 //
 // The whole view box of the drawing is stretched onto WIDTH x HEIGHT pixels
-// (HEIGHT defaults to WIDTH) of a transparent 32-bit image with alpha. Runs
+// (HEIGHT defaults to WIDTH) of a transparent 32-bit image with alpha; a
+// .bmp output (for the Windows installer, whose pictures are bitmaps without
+// alpha) is an opaque 24-bit picture on white. Runs
 // headless: it paints into a QImage and needs no windowing system. Any warning
 // that Qt prints while reading or painting the drawing (an unsupported
 // element, a broken reference) fails the run, so a picture never builds
@@ -78,8 +80,9 @@ int main(int argc, char* argv[]) {
   }
   renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
 
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
+  const bool bitmap = output.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
+  QImage image(width, height, bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+  image.fill(bitmap ? Qt::white : Qt::transparent);
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -92,7 +95,9 @@ int main(int argc, char* argv[]) {
                  qPrintable(input), warningCount);
     return 1;
   }
-  if (!image.convertToFormat(QImage::Format_ARGB32).save(output, "PNG")) {
+  const bool saved = bitmap ? image.convertToFormat(QImage::Format_RGB888).save(output, "BMP")
+                            : image.convertToFormat(QImage::Format_ARGB32).save(output, "PNG");
+  if (!saved) {
     std::fprintf(stderr, "vkn_svgrender: cannot write %s\n", qPrintable(output));
     return 1;
   }

@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# The Windows installer as a user meets it, in the current Wine session: run
-# silently (/S); its Start-menu shortcut read the way Windows reads it; the
-# game started as that shortcut starts it (its program, in its folder) and
-# played end to end, so that records.dat lands in the user's records folder;
-# then uninstalled silently, which takes the program, the shortcut and the
-# uninstall entry away but leaves the records. Also: the installed folder
-# holds the program and what it needs, nothing else, and the portable zip
-# holds the same files.
+# The Windows installer as a user meets it, in the current Wine session:
+# - an older version (the same build packed as 0.9.0, with one file more) run
+#   silently (/S); its Start-menu shortcut started through the shell
+#   (`wine start` on the .lnk) in an English locale;
+# - while that game runs, the new installer and the uninstaller, run
+#   silently, refuse with exit code 3 and change nothing;
+# - the game ended, the new version installed over the old one: one entry in
+#   Apps, with the new version and its size, every program file replaced,
+#   the old version's extra file gone, the records kept;
+# - the shortcut read the way Windows reads it and started through the shell
+#   in a Russian and an English locale; the game started as that shortcut
+#   starts it (its program, in its folder) and played end to end, so that
+#   records.dat lands in the user's records folder;
+# - uninstalled silently, which takes the program, the shortcut and the
+#   uninstall entry away but leaves the records.
+# Also: the installed folder holds the program, what it needs and Qt's
+# licence, nothing else, and the portable zip holds the same files.
 #
 # Usage: installer-test.sh INSTALLER ZIP PROGRAM APP_NAME REGISTRY_KEY WINE_RUN
-#                          SHORTCUT_INFO E2E_PLAY PICTURES
+#                          SHORTCUT_INFO E2E_PLAY PICTURES RUNNING_MARKER MARKER
+#                          CPACK_CONFIG
 #   PROGRAM the built program (the packages must be newer); WINE_RUN the
-#   build's launcher, for SHORTCUT_INFO; E2E_PLAY and PICTURES the host's
-#   end-to-end driver and the rendered pictures it compares with.
+#   build's launcher, for the helper programs SHORTCUT_INFO and
+#   RUNNING_MARKER; E2E_PLAY and PICTURES the host's end-to-end driver and
+#   the rendered pictures it compares with; MARKER the name of the mutex the
+#   running game holds; CPACK_CONFIG the build's CPackConfig.cmake, from
+#   which the older installer is made.
 set -euo pipefail
 
 installer=$1
@@ -24,12 +37,20 @@ wine_run=$6
 shortcut_info=$7
 e2e_play=$8
 pictures=$9
+running_marker=${10}
+marker=${11}
+cpack_config=${12}
 # Without the build's DLL folders: the installed folder has to do.
 launcher=$(cd "$(dirname "$0")/../../../tests/windows" && pwd)/wine-run.sh
+uninstall_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+game_running=3
 
 fail() {
   echo "installer test: $*" >&2
   exit 1
+}
+step() {
+  echo "installer test: $*"
 }
 # A step that fails without a message of its own still says which it was.
 trap 'echo "installer test: line $LINENO failed (exit code $?): $BASH_COMMAND" >&2' ERR
@@ -55,40 +76,125 @@ windows_variable() {
   [[ -n $value && $value != *%* ]] || fail "%$1% is not set in the Wine prefix"
   printf '%s' "$value"
 }
+# A value of the game's uninstall entry, or nothing.
+entry_value() {
+  wine reg query "$uninstall_key\\$registry_key" /v "$1" 2>/dev/null | tr -d '\r' |
+    awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
+}
+# Every file of a folder with its checksum, and the shortcut's and the
+# entry's state: what a refused install or uninstall must leave as it was.
+state() {
+  (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
+  sha256sum <"$shortcut"
+  wine reg query "$uninstall_key\\$registry_key" 2>/dev/null | tr -d '\r' | sort
+}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+game_pid=
+cleanup() {
+  [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-# --- Install ---------------------------------------------------------------------
-"$launcher" "$installer" /S || fail "the installer failed (exit code $?)"
+# Locales for the shortcut's starts, made here (Debian has only C.UTF-8 by
+# default); Wine takes its code pages from the locale.
+mkdir "$work/locales"
+for locale in ru_RU en_US; do
+  localedef -i "$locale" -f UTF-8 "$work/locales/$locale.UTF-8" 2>/dev/null ||
+    [ -d "$work/locales/$locale.UTF-8" ] || fail "localedef could not make $locale.UTF-8"
+done
+
+# Starts the game through the shell's handling of the shortcut, as a click
+# on it does, in LOCALE; waits until it runs; sets game_pid.
+start_from_shortcut() {
+  local locale=$1 pid
+  LOCPATH=$work/locales LC_ALL=$locale.UTF-8 wine start "$shortcut_windows" ||
+    fail "wine start on the shortcut failed in $locale (exit code $?)"
+  "$wine_run" "$running_marker" "$marker" present 60 ||
+    fail "the game started from the shortcut in $locale does not run"
+  pid=$(pgrep -n -f 'velmokrestikinoliki\.exe') || fail "no process of the game"
+  # Wine keeps a program's current folder as its Unix one.
+  [ "$(readlink "/proc/$pid/cwd")" = "$(realpath "$folder")" ] ||
+    fail "the game started from the shortcut in $locale runs in $(readlink "/proc/$pid/cwd")"
+  game_pid=$pid
+  step "the shortcut started the game in the records folder ($locale)"
+}
+end_game() {
+  kill "$game_pid"
+  "$wine_run" "$running_marker" "$marker" absent 60 || fail "the game's mark stayed after it ended"
+  game_pid=
+}
+
 appdata=$(windows_variable APPDATA)
 localappdata=$(windows_variable LOCALAPPDATA)
 shortcut_windows="$appdata\\Microsoft\\Windows\\Start Menu\\Programs\\$app_name.lnk"
 shortcut=$(unix_path "$shortcut_windows")
-[ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut_windows"
+folder=$(unix_path "$appdata\\$app_name")
+installed_windows="$localappdata\\Programs\\VelmoKrestikiNoliki"
+installed_folder=$(unix_path "$installed_windows")
 
-mapfile -t fields < <("$wine_run" "$shortcut_info" "$shortcut_windows" | tr -d '\r')
-[ ${#fields[@]} -eq 2 ] || fail "shortcut_info could not read the shortcut"
-target_windows=${fields[0]}
-folder_windows=${fields[1]}
-echo "installer test: the shortcut starts \"$target_windows\" in \"$folder_windows\""
-[ "$target_windows" = "$localappdata\\Programs\\$app_name\\velmokrestikinoliki.exe" ] ||
-  fail "the shortcut starts $target_windows"
-[ "$folder_windows" = "$appdata\\$app_name" ] ||
-  fail "the shortcut starts the game in $folder_windows, not in the user's records folder"
-target=$(unix_path "$target_windows")
-folder=$(unix_path "$folder_windows")
-installed_folder=$(dirname "$target")
-[ -d "$folder" ] || fail "the installer did not make the records folder"
-[ -z "$(ls -A "$folder")" ] || fail "the records folder is not empty before the first game"
-
-# --- What is installed, and the zip ------------------------------------------------
 expected=(
   Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
   libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
   platforms/qwindows.dll styles/qwindowsvistastyle.dll
+  licenses/GPL-3.0.txt licenses/LGPL-3.0.txt licenses/Qt-NOTICE.txt
   velmokrestikinoliki.exe
 )
 wanted=$(printf '%s\n' "${expected[@]}" Uninstall.exe | sort)
+
+# --- An older version ---------------------------------------------------------------
+# The same build packed as version 0.9.0, with a file the new one has not.
+mkdir -p "$work/extra" "$work/old"
+echo "a file of version 0.9.0 only" >"$work/extra/old-only.txt"
+cpack --config "$cpack_config" -G NSIS -B "$work/old" -D CPACK_PACKAGE_VERSION=0.9.0 \
+  -D CPACK_VKN_VERSION4=0.9.0.0 -D CPACK_PACKAGE_FILE_NAME=old-installer \
+  -D "CPACK_INSTALLED_DIRECTORIES=$work/extra;." >"$work/old/cpack.log" 2>&1 ||
+  { cat "$work/old/cpack.log" >&2; fail "cpack could not make the older installer"; }
+"$launcher" "$work/old/old-installer.exe" /S || fail "the older installer failed (exit code $?)"
+[ "$(entry_value DisplayVersion)" = 0.9.0 ] || fail "the older version's entry says $(entry_value DisplayVersion)"
+[ -f "$installed_folder/old-only.txt" ] || fail "the older version did not install in $installed_windows"
+[ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut_windows"
+[ -d "$folder" ] || fail "the installer did not make the records folder"
+[ -z "$(ls -A "$folder")" ] || fail "the records folder is not empty before the first game"
+
+# --- While the game runs, nothing is installed or uninstalled -------------------------
+start_from_shortcut en_US
+before=$(state "$installed_folder")
+code=0
+"$launcher" "$installer" /S || code=$?
+[ "$code" = "$game_running" ] || fail "the installer ran over a running game (exit code $code)"
+# The uninstaller waited for, as scripts run it (without _?= it hands over to
+# a copy of itself and returns at once).
+code=0
+"$launcher" "$installed_folder/Uninstall.exe" /S "_?=$installed_windows" || code=$?
+[ "$code" = "$game_running" ] || fail "the uninstaller ran under a running game (exit code $code)"
+[ "$(state "$installed_folder")" = "$before" ] || fail "a refused install or uninstall changed something"
+step "while the game ran, the installer and the uninstaller refused with exit code $game_running"
+end_game
+
+# --- The new version over the old one ---------------------------------------------------
+# The old files made different from the new ones, to see each one replaced.
+while IFS= read -r -d '' file; do
+  echo "0.9.0" >"$file"
+done < <(find "$installed_folder" -type f ! -name Uninstall.exe ! -name '*.txt' -print0)
+records=$(printf 'Старый игрок%*s' 32 '' | head -c 44)
+printf '%s' "$records" >"$folder/records.dat"
+"$launcher" "$installer" /S || fail "the installer failed over the older version (exit code $?)"
+# (Exported, as reg query prints names in the console's code page.)
+wine reg export "$uninstall_key" "Z:${work//\//\\}\\uninstall.reg" /y >/dev/null 2>&1 ||
+  fail "wine reg could not export the uninstall entries"
+entries=$(iconv -f UTF-16 -t UTF-8 "$work/uninstall.reg" | tr -d '\r' |
+  grep -c -x -F "\"DisplayName\"=\"$app_name\"" || true)
+[ "$entries" = 1 ] || fail "$entries entries named $app_name in Apps after the upgrade"
+[ "$(entry_value DisplayVersion)" = 1.0.0 ] || fail "the entry says version $(entry_value DisplayVersion)"
+size=$(entry_value EstimatedSize)
+kilobytes=$(du -sk --apparent-size "$installed_folder" | cut -f1)
+[[ $size =~ ^0x[0-9a-fA-F]+$ ]] && ((size > kilobytes * 9 / 10 && size < kilobytes * 11 / 10)) ||
+  fail "the entry's size is ${size:-missing}, the folder's $kilobytes kB"
+[ "$(cat "$folder/records.dat")" = "$records" ] || fail "the upgrade changed or took the records"
+rm "$folder/records.dat"
+
+# --- What is installed, and the zip ------------------------------------------------
 installed=$(cd "$installed_folder" && find . -type f | sed 's|^\./||' | sort)
 [ "$installed" = "$wanted" ] || fail "the installed folder holds:
 $installed
@@ -104,6 +210,27 @@ $zipped"
 for file in "${expected[@]}"; do
   cmp -s "${tops[0]}/$file" "$installed_folder/$file" || fail "$file differs between the zip and the installer"
 done
+grep -q "Qt ${VKN_QT_VERSION:-6}" "$installed_folder/licenses/Qt-NOTICE.txt" ||
+  fail "the Qt notice does not name Qt's version"
+grep -q "GNU LESSER GENERAL PUBLIC LICENSE" "$installed_folder/licenses/LGPL-3.0.txt" ||
+  fail "licenses/LGPL-3.0.txt is not the LGPL"
+step "the new version replaced the old one: one entry, version 1.0.0, $size kB, the same files as the zip"
+
+# --- The shortcut --------------------------------------------------------------------
+mapfile -t fields < <("$wine_run" "$shortcut_info" "$shortcut_windows" | tr -d '\r')
+[ ${#fields[@]} -eq 2 ] || fail "shortcut_info could not read the shortcut"
+target_windows=${fields[0]}
+folder_windows=${fields[1]}
+step "the shortcut starts \"$target_windows\" in \"$folder_windows\""
+[ "$target_windows" = "$installed_windows\\velmokrestikinoliki.exe" ] ||
+  fail "the shortcut starts $target_windows"
+[ "$folder_windows" = "$appdata\\$app_name" ] ||
+  fail "the shortcut starts the game in $folder_windows, not in the user's records folder"
+target=$(unix_path "$target_windows")
+for locale in ru_RU en_US; do
+  start_from_shortcut "$locale"
+  end_game
+done
 
 # --- Play, as started from the Start menu --------------------------------------------
 VKN_E2E_PROGRAM=$target VKN_E2E_FOLDER=$folder VKN_E2E_LAUNCHER=$launcher \
@@ -113,8 +240,9 @@ VKN_E2E_PROGRAM=$target VKN_E2E_FOLDER=$folder VKN_E2E_LAUNCHER=$launcher \
 cp "$folder/records.dat" "$work/records.dat"
 
 # --- Uninstall ----------------------------------------------------------------------
-# The uninstaller hands over to a copy of itself in a temporary folder and
-# returns at once; the copy takes the installed folder away.
+# As Apps runs it: the uninstaller hands over to a copy of itself in a
+# temporary folder and returns at once; the copy takes the installed folder
+# away.
 "$launcher" "$installed_folder/Uninstall.exe" /S || fail "the uninstaller failed (exit code $?)"
 for _ in $(seq 1 60); do
   [ -e "$installed_folder" ] || break
@@ -122,9 +250,8 @@ for _ in $(seq 1 60); do
 done
 [ ! -e "$installed_folder" ] || fail "the installed folder stayed: $(ls -A "$installed_folder" | tr '\n' ' ')"
 [ ! -e "$shortcut" ] || fail "the Start-menu shortcut stayed"
-if wine reg query "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$registry_key" \
-  >/dev/null 2>&1; then
+if wine reg query "$uninstall_key\\$registry_key" >/dev/null 2>&1; then
   fail "the uninstall entry stayed in the registry"
 fi
 cmp -s "$work/records.dat" "$folder/records.dat" || fail "uninstalling changed or took the records"
-echo "installer test: installed, played from the Start-menu shortcut, uninstalled; the records stayed"
+step "installed over an older version, played from the Start-menu shortcut, uninstalled; the records stayed"
