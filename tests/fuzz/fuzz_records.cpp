@@ -175,16 +175,16 @@ QString playerName(Input& input, const QByteArray& file) {
       QStringLiteral("A"),
       QStringLiteral("ЖжЖжЖжЖжЖжЖжЖжЖжЖжЖжЖж"),  // 40 bytes: cut inside a letter
       QStringLiteral("Пухтик")};
-  const std::uint8_t spec = input.byte();
-  if (spec >= 0xC0) {
-    return QString::fromUtf8(input.bytes(spec & 0x3F));
+  const std::uint8_t choice = input.byte();
+  if (choice >= 0xC0) {
+    return QString::fromUtf8(input.bytes(choice & 0x3F));
   }
   const std::vector<RefRecord> records = refDecode(file);
-  if (spec >= 0x80 && !records.empty()) {
+  if (choice >= 0x80 && !records.empty()) {
     // A name the file holds, as a player would type it.
-    return QString::fromUtf8(records[(spec & 0x7F) % records.size()].name);
+    return QString::fromUtf8(records[(choice & 0x7F) % records.size()].name);
   }
-  return pool[spec % std::size(pool)];
+  return pool[choice % std::size(pool)];
 }
 
 class Run {
