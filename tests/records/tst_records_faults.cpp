@@ -1,7 +1,7 @@
 // A records operation that fails, wherever it fails, leaves the file as it
 // was and nothing else behind.
 
-#ifdef Q_OS_WIN
+#ifdef _WIN32
 #include <windows.h>
 #else
 #include <unistd.h>
