@@ -310,10 +310,15 @@ FileError RecordsFileLayer::reserve(FileHandle& file, qint64 offset, qint64 size
   }
   FILE_ALLOCATION_INFO allocation{};
   allocation.AllocationSize.QuadPart = end;
-  return SetFileInformationByHandle(handleOf(file), FileAllocationInfo, &allocation,
-                                    sizeof allocation)
-             ? FileError::None
-             : lastError();
+  if (SetFileInformationByHandle(handleOf(file), FileAllocationInfo, &allocation,
+                                 sizeof allocation)) {
+    return FileError::None;
+  }
+  // Only a full disk stops the update here. A system that cannot reserve
+  // (Wine refuses this call) is written to as before, and the writes report
+  // their own errors.
+  const FileError error = lastError();
+  return error == FileError::NoRoom ? error : FileError::None;
 }
 
 FileError RecordsFileLayer::resize(FileHandle& file, qint64 size) {
