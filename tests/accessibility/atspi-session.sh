@@ -6,9 +6,11 @@
 set -euo pipefail
 if [ -z "${VKN_ATSPI_INNER:-}" ]; then
   export VKN_ATSPI_INNER=1
-  # The watchdog: whatever hangs, the whole session ends.
+  # The watchdog: whatever hangs, the whole session ends. Its X server
+  # numbers start apart from those of the other window tests (xvfb-run -a
+  # can hand two tests started together the same one).
   exec timeout -k 10 170 dbus-run-session -- \
-    xvfb-run -a -n 190 -s "-screen 0 1280x1024x24" "$0" "$@"
+    xvfb-run -a -n 260 -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 client=$1
 program=$2
