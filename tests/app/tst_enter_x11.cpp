@@ -3,6 +3,7 @@
 // repeats a held key, while the game shows its real message boxes. Whether Qt
 // marks the repeats depends on how busy the machine is; the game must not
 // care. Run beside a load (stress-ng --cpu 4) to see the unmarked repeats.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,48 +13,90 @@
 #include <QtTest>
 #include <functional>
 
+#include <xcb/xcb.h>
+
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
 #include "Startup.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VKN_ADDRESS_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VKN_ADDRESS_SANITIZER
-#endif
-#endif
 
 using namespace vkn;
 
 namespace {
 
-// Counts the application's key events of Return and Shift as they arrive
-// from the window system (each once, at its window), and the message boxes
-// that come up.
-class Watch : public QObject {
+// The key codes the X server gives a key symbol (XK_Return, XK_Shift_L).
+QSet<quint8> keycodesOf(quint32 symbol) {
+  QSet<quint8> codes;
+  xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(x) == 0) {
+    const xcb_setup_t* setup = xcb_get_setup(x);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* mapping = xcb_get_keyboard_mapping_reply(
+        x, xcb_get_keyboard_mapping(x, setup->min_keycode, quint8(count)), nullptr);
+    if (mapping != nullptr) {
+      const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+      for (int i = 0; i < count * mapping->keysyms_per_keycode; ++i) {
+        if (symbols[i] == symbol) {
+          codes.insert(quint8(setup->min_keycode + i / mapping->keysyms_per_keycode));
+        }
+      }
+      free(mapping);
+    }
+  }
+  xcb_disconnect(x);
+  return codes;
+}
+
+// Counts the key events of Return and Shift as the X server sends them to
+// the program: Qt drops what goes to a window a modal box blocks (a key that
+// comes while a box is still taking the keyboard), so only here is every
+// event seen. Also counts Shift's releases as Qt delivers them, and the
+// message boxes that come up.
+class Watch : public QObject, public QAbstractNativeEventFilter {
  public:
-  Watch() { QCoreApplication::instance()->installEventFilter(this); }
+  Watch() : returnKeys_(keycodesOf(0xff0d)), shiftKeys_(keycodesOf(0xffe1)) {
+    QCoreApplication::instance()->installEventFilter(this);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~Watch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+
+  bool knowsTheKeys() const { return !returnKeys_.isEmpty() && !shiftKeys_.isEmpty(); }
+
   int returnPresses = 0;
   int returnReleases = 0;
   int shiftReleases = 0;
+  int shiftReleasesDelivered = 0;
   QStringList boxes;  // the texts of the message boxes shown
   std::function<void()> onEvent;
 
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") {
+      return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const int kind = event->response_type & 0x7f;
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) {
+      return false;
+    }
+    const quint8 code = static_cast<const xcb_key_press_event_t*>(message)->detail;
+    const bool press = kind == XCB_KEY_PRESS;
+    if (returnKeys_.contains(code)) {
+      (press ? returnPresses : returnReleases) += 1;
+    } else if (shiftKeys_.contains(code) && !press) {
+      ++shiftReleases;
+    }
+    if (onEvent) {
+      onEvent();
+    }
+    return false;
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched->isWindowType() &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      const bool press = event->type() == QEvent::KeyPress;
-      if (key->key() == Qt::Key_Return) {
-        (press ? returnPresses : returnReleases) += 1;
-      } else if (key->key() == Qt::Key_Shift && !press) {
-        ++shiftReleases;
-      }
-      if (onEvent) {
-        onEvent();
-      }
+    if (watched->isWindowType() && event->type() == QEvent::KeyRelease &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift) {
+      ++shiftReleasesDelivered;
     } else if (event->type() == QEvent::Show) {
       if (auto* box = qobject_cast<QMessageBox*>(watched)) {
         boxes << box->text();
@@ -61,6 +104,10 @@ class Watch : public QObject {
     }
     return false;
   }
+
+ private:
+  QSet<quint8> returnKeys_;
+  QSet<quint8> shiftKeys_;
 };
 
 QPoint cellCentre(int cell) {
@@ -83,9 +130,6 @@ class HeldEnter : public QObject {
   }
   bool done() const { return done_; }
   QString failure() const { return failure_; }
-  // Called when done, from wherever the events arrived: inside a modal
-  // box's event loop when one is up.
-  std::function<void()> onDone;
 
  private:
   void seen() {
@@ -96,9 +140,6 @@ class HeldEnter : public QObject {
     } else if (up_ && watch_.shiftReleases > shiftsBefore_) {
       watch_.onEvent = nullptr;
       done_ = true;
-      if (onDone) {
-        onDone();
-      }
     }
   }
   void run(const QStringList& arguments) {
@@ -120,6 +161,36 @@ class HeldEnter : public QObject {
   bool up_ = false;
   bool done_ = false;
   QString failure_;
+};
+
+// Closes a message box still up after a minute, so that a failing test ends.
+class ModalWatchdog : public QTimer {
+ public:
+  ModalWatchdog() {
+    setSingleShot(true);
+    connect(this, &QTimer::timeout, this, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        box->close();
+      }
+    });
+    start(60000);
+  }
+};
+
+// Calls `action` once a message box is up and has the keyboard, and `ready`
+// says so; checked from within the box's own event loop.
+class WhenBoxHasTheKeyboard : public QTimer {
+ public:
+  WhenBoxHasTheKeyboard(std::function<bool()> ready, std::function<void()> action) {
+    connect(this, &QTimer::timeout, this, [this, ready, action] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box != nullptr && QApplication::activeWindow() == box && ready()) {
+        stop();
+        action();
+      }
+    });
+    start(20);
+  }
 };
 
 }  // namespace
@@ -147,27 +218,16 @@ class EnterTest : public QObject {
       QTest::mouseClick(board, Qt::LeftButton, {}, cellCentre(cell));
     }
     Watch watch;
+    QVERIFY(watch.knowsTheKeys());
     HeldEnter enter(watch, 8);
     // Enter goes down once the message box has the keyboard.
-    QTimer waitForBox;
-    connect(&waitForBox, &QTimer::timeout, &waitForBox, [&] {
-      QWidget* box = QApplication::activeModalWidget();
-      if (box != nullptr && QApplication::activeWindow() == box) {
-        waitForBox.stop();
-        enter.start();
-      }
-    });
-    waitForBox.start(20);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, &watchdog, [] {
-      if (QWidget* box = QApplication::activeModalWidget()) {
-        box->close();
-      }
-    });
-    watchdog.start(60000);
+    WhenBoxHasTheKeyboard holdEnter([] { return true; }, [&] { enter.start(); });
+    ModalWatchdog watchdog;
     QTest::mouseClick(board, Qt::LeftButton, {}, cellCentre(3));  // X completes the top row
-    QTRY_VERIFY_WITH_TIMEOUT(enter.done(), 60000);
+    // The tap after the held key has come, and Qt has handed it on: every
+    // repeat before it has been handled.
+    QTRY_VERIFY_WITH_TIMEOUT(enter.done() && watch.shiftReleasesDelivered == watch.shiftReleases,
+                             60000);
     QVERIFY2(enter.failure().isEmpty(), qPrintable(enter.failure()));
     QCOMPARE(watch.boxes, QStringList{QStringLiteral("Ура победил Игрок 1")});
     QVERIFY(QApplication::activeModalWidget() == nullptr);
@@ -178,11 +238,6 @@ class EnterTest : public QObject {
   // Enter held on a reserved name: the refusal comes up once, and the
   // repeats of the key do not close it; a new press does.
   void heldEnterOnAReservedName() {
-#ifdef VKN_ADDRESS_SANITIZER
-    // Open fault: in the sanitizer build the refusal is not closed by the
-    // later press of its own within the minute; the normal build passes.
-    QSKIP("the refusal's own press is not seen in the sanitizer build");
-#endif
     GameWindows windows;
     TBase& base = windows.Base;
     QVERIFY(show(base));
@@ -190,34 +245,35 @@ class EnterTest : public QObject {
     name->setFocus();
     name->setText(QStringLiteral("Ляля"));
     Watch watch;
+    QVERIFY(watch.knowsTheKeys());
     HeldEnter enter(watch, 8);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, &watchdog, [] {
-      if (QWidget* box = QApplication::activeModalWidget()) {
-        box->close();
-      }
-    });
-    watchdog.start(60000);
-    // The refusal is up, in its own event loop, when the held key has gone
-    // up: it must still be there then. A press of its own then closes it.
+    ModalWatchdog watchdog;
+    // The refusal comes up as the held key goes up, in its own event loop;
+    // once every event of the held key has come and the refusal is still
+    // up, the player lets a moment pass and presses Enter again, which
+    // closes it. The moment is the player's own: a press this soon after a
+    // release would be a repeat.
     bool upAfterTheHeldKey = false;
-    enter.onDone = [&] {
-      upAfterTheHeldKey = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
-      QProcess::startDetached(QStringLiteral("xdotool"),
-                              {QStringLiteral("key"), QStringLiteral("Return")});
-    };
+    WhenBoxHasTheKeyboard pressAgain([&] { return enter.done(); },
+                                     [&] {
+                                       upAfterTheHeldKey = true;
+                                       QProcess::startDetached(
+                                           QStringLiteral("xdotool"),
+                                           {QStringLiteral("sleep"), QStringLiteral("0.2"),
+                                            QStringLiteral("key"), QStringLiteral("Return")});
+                                     });
     enter.start();
-    QTRY_VERIFY_WITH_TIMEOUT(enter.done() && QApplication::activeModalWidget() == nullptr, 60000);
+    const bool closed = QTest::qWaitFor(
+        [&] { return upAfterTheHeldKey && QApplication::activeModalWidget() == nullptr; }, 60000);
     QVERIFY2(enter.failure().isEmpty(), qPrintable(enter.failure()));
-    QVERIFY2(
-        upAfterTheHeldKey,
-        qPrintable(QStringLiteral("the refusal went with the held key (%1 presses, %2 releases)")
-                       .arg(watch.returnPresses)
-                       .arg(watch.returnReleases)));
+    QVERIFY2(closed, qPrintable(QStringLiteral("the refusal %1 (%2 presses, %3 releases of Enter)")
+                                    .arg(upAfterTheHeldKey ? QStringLiteral("stayed up")
+                                                           : QStringLiteral("was not up after "
+                                                                            "the held key"))
+                                    .arg(watch.returnPresses)
+                                    .arg(watch.returnReleases)));
     QCOMPARE(watch.boxes, QStringList{QStringLiteral("Ошибка! Данное имя запрещено.")});
     QCOMPARE(name->text(), QStringLiteral("Игрок 1"));
-    QCOMPARE(watch.boxes.size(), 1);
   }
 
  private:

@@ -165,6 +165,21 @@ void ScreensTest::initTestCase() {
   QCOMPARE(x_.managed(), underWindowManager_);
 }
 
+// Whether the client scroll area shows a bar exactly where its range lets
+// the client area scroll (both bars show as needed).
+static bool barsFollowTheirRanges(QWidget* window) {
+  auto* scroller = window->findChild<QScrollArea*>(QStringLiteral("clientScroller"));
+  if (scroller == nullptr) {
+    return true;  // checkPlace says what is missing
+  }
+  for (const QScrollBar* bar : {scroller->horizontalScrollBar(), scroller->verticalScrollBar()}) {
+    if (bar->isVisible() != (bar->maximum() > bar->minimum())) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ScreensTest::settled(QWidget* window) {
   if (!QTest::qWaitForWindowExposed(window, 60000)) {
     return false;
@@ -183,9 +198,12 @@ bool ScreensTest::settled(QWidget* window) {
                       QSizeF(logical.size() * scale_).toSize());
         const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
         // The widget follows the native window's size once Qt has handled
-        // the server's word on it, and lays out its scroll area after.
+        // the server's word on it, and lays out its scroll area after; the
+        // scroll area shows or hides a bar later still, by a queued call once
+        // the bar's range has changed.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return !frame.isEmpty() && window->size() == window->windowHandle()->size() &&
+               barsFollowTheirRanges(window) &&
                (!underWindowManager_ || frame.height() > window->height() * scale_ + 2) &&
                near(frame.left(), asked.left()) && near(frame.top(), asked.top()) &&
                near(frame.right(), asked.right()) && near(frame.bottom(), asked.bottom());
