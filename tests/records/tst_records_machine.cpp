@@ -314,6 +314,61 @@ class RecordsMachineTest : public QObject {
              (QStringList{QStringLiteral("filler"), kName}));
   }
 
+  // A records file that is a mount of its own (a container's single-file
+  // volume) cannot be renamed over: the round and the reset are written in
+  // place, into the mounted file (a reset keeps the row of "Игрок 1").
+  void bindMountedFile_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("round") << QStringLiteral("round")
+                           << record("Игрок 1", 4, 0, 0) + record("Другой", 1, 1, 1) +
+                                  record("Игрок 2", 0, 1, 0);
+    QTest::newRow("reset") << QStringLiteral("reset") << record("Игрок 1", 0, 0, 0);
+  }
+
+  void bindMountedFile() {
+    QFETCH(QString, action);
+    QFETCH(QByteArray, expected);
+    if (!Sandbox::asRoot()) {
+      QSKIP("a bind mount needs root");
+    }
+    Sandbox box(kPlayer);
+    QVERIFY(box.isValid());
+    const QString volume = box.rootPath() + QStringLiteral("/volume.dat");
+    QVERIFY(fixture::writeFile(volume, record("Игрок 1", 3, 0, 0) + record("Другой", 1, 1, 1)));
+    QVERIFY(fixture::writeFile(box.path(kName), QByteArray()));
+    const QString result = box.rootPath() + QStringLiteral("/result");
+    // Private to one process: the mount goes when it ends.
+    const QString script = QStringLiteral(
+        "mount --bind \"$2\" \"$1/records.dat\" || exit 90\n"
+        "\"$4\" \"$1\" \"$5\" > \"$3.out\"; code=$?\n"
+        "ls -A \"$1\" > \"$3.list\"\n"
+        "exit $code\n");
+    const QStringList wrapper{QStringLiteral("unshare"),
+                              QStringLiteral("-m"),
+                              QStringLiteral("--propagation"),
+                              QStringLiteral("private"),
+                              QStringLiteral("sh"),
+                              QStringLiteral("-c"),
+                              script,
+                              QStringLiteral("sh"),
+                              box.work(),
+                              volume,
+                              result};
+    const ChildResult ran = box.run({action}, 60, wrapper);
+    QVERIFY2(ran.finished, "the game hung");
+    if (ran.exitCode == 90) {
+      QSKIP("no bind mount can be made here (no private mount namespace)");
+    }
+    QCOMPARE(ran.exitCode, 0);
+    const QString out = QString::fromUtf8(fixture::readFile(result + QStringLiteral(".out")));
+    QCOMPARE(fixture::recordsMessages(out.split(QLatin1Char('\n'))), QStringList());
+    QCOMPARE(fixture::readFile(volume), expected);
+    QCOMPARE(QString::fromUtf8(fixture::readFile(result + QStringLiteral(".list")))
+                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             QStringList{kName});
+  }
+
   // A signal to end (a desktop logging out, Ctrl+C, a closed terminal) ends
   // the game the orderly way: a round whose booking waits for another copy's
   // lock when the signal comes is booked once the lock is free, and then
