@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <array>
-
-class QAbstractItemModel;
 
 namespace vkn {
 
