@@ -46,6 +46,28 @@ QByteArray encoded(const QString& path) {
   return QFile::encodeName(path);
 }
 
+// Runs `script` (sh) as root in a mount namespace of its own, so that what
+// it mounts goes when it ends: its arguments are `arguments`, then the path
+// of the game copied into `box`. It exits with 90 where it cannot mount.
+ChildResult withPrivateMounts(const Sandbox& box, const QString& script,
+                              const QStringList& arguments) {
+  QStringList wrapper{QStringLiteral("unshare"),
+                      QStringLiteral("-m"),
+                      QStringLiteral("--propagation"),
+                      QStringLiteral("private"),
+                      QStringLiteral("sh"),
+                      QStringLiteral("-c"),
+                      script,
+                      QStringLiteral("sh")};
+  wrapper << arguments;
+  return box.run({}, 60, wrapper);
+}
+
+// The lines of a text file a script wrote.
+QStringList linesOf(const QString& path) {
+  return QString::fromUtf8(fixture::readFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 // Makes `thing` at `path`; an empty text when done, else why it cannot be.
 QString make(Thing thing, const QString& path) {
   const QByteArray name = encoded(path);
@@ -279,7 +301,6 @@ class RecordsMachineTest : public QObject {
     const QString mount = box.work() + QStringLiteral("/m");
     QVERIFY(QDir().mkdir(mount));
     const QString result = box.rootPath() + QStringLiteral("/result");
-    // Private to one process: the mount goes when it ends.
     const QString script = QStringLiteral(
         "mount -t tmpfs -o size=64k,mode=0777 tmpfs \"$1\" || exit 90\n"
         "cp \"$2\" \"$1/records.dat\" || exit 91\n"
@@ -287,30 +308,17 @@ class RecordsMachineTest : public QObject {
         "\"$4\" \"$1\" round > \"$3.out\"; code=$?\n"
         "cp \"$1/records.dat\" \"$3.dat\"; ls -A \"$1\" > \"$3.list\"\n"
         "exit $code\n");
-    const QStringList wrapper{QStringLiteral("unshare"),
-                              QStringLiteral("-m"),
-                              QStringLiteral("--propagation"),
-                              QStringLiteral("private"),
-                              QStringLiteral("sh"),
-                              QStringLiteral("-c"),
-                              script,
-                              QStringLiteral("sh"),
-                              mount,
-                              staged,
-                              result};
-    const ChildResult ran = box.run({}, 60, wrapper);
+    const ChildResult ran = withPrivateMounts(box, script, {mount, staged, result});
     QVERIFY2(ran.finished, "the game hung");
     if (ran.exitCode == 90) {
       QSKIP("no tmpfs can be mounted here (no private mount namespace)");
     }
     QCOMPARE(ran.exitCode, 0);
-    const QString out = QString::fromUtf8(fixture::readFile(result + QStringLiteral(".out")));
-    QCOMPARE(fixture::recordsMessages(out.split(QLatin1Char('\n'))), QStringList());
+    QCOMPARE(fixture::recordsMessages(linesOf(result + QStringLiteral(".out"))), QStringList());
     QByteArray expected = records;
     expected.replace(0, 88, record("Игрок 1", 2, 0, 0) + record("Игрок 2", 0, 2, 0));
     QVERIFY(fixture::readFile(result + QStringLiteral(".dat")) == expected);
-    QCOMPARE(QString::fromUtf8(fixture::readFile(result + QStringLiteral(".list")))
-                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+    QCOMPARE(linesOf(result + QStringLiteral(".list")),
              (QStringList{QStringLiteral("filler"), kName}));
   }
 
@@ -338,35 +346,20 @@ class RecordsMachineTest : public QObject {
     QVERIFY(fixture::writeFile(volume, record("Игрок 1", 3, 0, 0) + record("Другой", 1, 1, 1)));
     QVERIFY(fixture::writeFile(box.path(kName), QByteArray()));
     const QString result = box.rootPath() + QStringLiteral("/result");
-    // Private to one process: the mount goes when it ends.
     const QString script = QStringLiteral(
         "mount --bind \"$2\" \"$1/records.dat\" || exit 90\n"
-        "\"$4\" \"$1\" \"$5\" > \"$3.out\"; code=$?\n"
+        "\"$5\" \"$1\" \"$4\" > \"$3.out\"; code=$?\n"
         "ls -A \"$1\" > \"$3.list\"\n"
         "exit $code\n");
-    const QStringList wrapper{QStringLiteral("unshare"),
-                              QStringLiteral("-m"),
-                              QStringLiteral("--propagation"),
-                              QStringLiteral("private"),
-                              QStringLiteral("sh"),
-                              QStringLiteral("-c"),
-                              script,
-                              QStringLiteral("sh"),
-                              box.work(),
-                              volume,
-                              result};
-    const ChildResult ran = box.run({action}, 60, wrapper);
+    const ChildResult ran = withPrivateMounts(box, script, {box.work(), volume, result, action});
     QVERIFY2(ran.finished, "the game hung");
     if (ran.exitCode == 90) {
       QSKIP("no bind mount can be made here (no private mount namespace)");
     }
     QCOMPARE(ran.exitCode, 0);
-    const QString out = QString::fromUtf8(fixture::readFile(result + QStringLiteral(".out")));
-    QCOMPARE(fixture::recordsMessages(out.split(QLatin1Char('\n'))), QStringList());
+    QCOMPARE(fixture::recordsMessages(linesOf(result + QStringLiteral(".out"))), QStringList());
     QCOMPARE(fixture::readFile(volume), expected);
-    QCOMPARE(QString::fromUtf8(fixture::readFile(result + QStringLiteral(".list")))
-                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-             QStringList{kName});
+    QCOMPARE(linesOf(result + QStringLiteral(".list")), QStringList{kName});
   }
 
   // A signal to end (a desktop logging out, Ctrl+C, a closed terminal) ends
