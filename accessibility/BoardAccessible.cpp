@@ -27,23 +27,11 @@ QString markName(Mark mark) {
 
 // One cell of the board: its name says its number and its mark; its press
 // action is a click at its centre.
-class CellAccessible final : public QAccessibleInterface,
-                             public QAccessibleTableCellInterface,
-                             public QAccessibleActionInterface {
+class CellAccessible final : public CellOf<BoardCanvas>, public QAccessibleActionInterface {
  public:
-  CellAccessible(BoardCanvas* board, int cell) : board_(board), cell_(cell) {}
+  CellAccessible(BoardCanvas* board, int cell) : CellOf(board), cell_(cell) {}
 
-  bool isValid() const override { return !board_.isNull(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return board_ ? board_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* parent() const override {
-    return board_ ? QAccessible::queryAccessibleInterface(board_.data()) : nullptr;
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* focusChild() const override { return nullptr; }
+  bool isValid() const override { return !owner_.isNull(); }
 
   QString text(QAccessible::Text t) const override {
     const BoardLink* board = link();
@@ -52,20 +40,19 @@ class CellAccessible final : public QAccessibleInterface,
     }
     return {};
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
-    if (!board_) {
+    if (!owner_) {
       return {};
     }
     // The inside of the cell, without the grid lines around it.
     const Rect area = cellGeometry(cell_).hitArea;
-    return {board_->mapToGlobal(QPoint(area.x1 + 1, area.y1 + 1)),
+    return {owner_->mapToGlobal(QPoint(area.x1 + 1, area.y1 + 1)),
             QSize(area.x2 - area.x1 - 1, area.y2 - area.y1 - 1)};
   }
   QAccessible::Role role() const override { return QAccessible::Cell; }
   QAccessible::State state() const override {
     QAccessible::State state;
-    if (!board_ || !board_->isVisible()) {
+    if (!owner_ || !owner_->isVisible()) {
       state.invisible = true;
     }
     return state;
@@ -105,10 +92,9 @@ class CellAccessible final : public QAccessibleInterface,
 
  private:
   BoardLink* link() const {
-    return board_ ? board_->findChild<BoardLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return owner_ ? owner_->findChild<BoardLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
   }
 
-  QPointer<BoardCanvas> board_;
   int cell_;
 };
 

@@ -7,6 +7,8 @@
 
 #include "GameListener.h"
 
+#include "TableParts.h"
+
 namespace vkn {
 
 class BoardCanvas;
@@ -51,7 +53,7 @@ class BoardLink final : public QObject, public GameListener {
 };
 
 // The board as a 3 × 3 table of cells, numbered 1 to 9 row by row.
-class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
+class BoardAccessible final : public QAccessibleWidget, public UnselectableTable {
  public:
   BoardAccessible(BoardCanvas* board, BoardLink* link);
   ~BoardAccessible() override;
@@ -69,26 +71,12 @@ class BoardAccessible final : public QAccessibleWidget, public QAccessibleTableI
   QAccessibleInterface* childAt(int x, int y) const override;
   void* interface_cast(QAccessible::InterfaceType type) override;
 
-  // QAccessibleTableInterface
-  QAccessibleInterface* caption() const override { return nullptr; }
-  QAccessibleInterface* summary() const override { return nullptr; }
+  // QAccessibleTableInterface (selection: none)
   QAccessibleInterface* cellAt(int row, int column) const override;
   int columnCount() const override { return 3; }
   int rowCount() const override { return 3; }
-  int selectedCellCount() const override { return 0; }
-  int selectedColumnCount() const override { return 0; }
-  int selectedRowCount() const override { return 0; }
   QString columnDescription(int column) const override;
   QString rowDescription(int row) const override;
-  QList<QAccessibleInterface*> selectedCells() const override { return {}; }
-  QList<int> selectedColumns() const override { return {}; }
-  QList<int> selectedRows() const override { return {}; }
-  bool isColumnSelected(int) const override { return false; }
-  bool isRowSelected(int) const override { return false; }
-  bool selectRow(int) override { return false; }
-  bool selectColumn(int) override { return false; }
-  bool unselectRow(int) override { return false; }
-  bool unselectColumn(int) override { return false; }
   void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
  private:

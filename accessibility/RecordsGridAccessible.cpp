@@ -55,42 +55,30 @@ QRect cellRect(const RecordsGrid* grid, int row, int column) {
   return QRect(left, top, grid->columnWidth(column), height) & grid->viewport()->rect();
 }
 
-class RecordCellAccessible final : public QAccessibleInterface,
-                                   public QAccessibleTableCellInterface {
+class RecordCellAccessible final : public CellOf<RecordsGrid> {
  public:
   RecordCellAccessible(RecordsGrid* grid, int row, int column)
-      : grid_(grid), row_(row), column_(column) {}
+      : CellOf(grid), row_(row), column_(column) {}
 
   bool isValid() const override {
-    return grid_ && grid_->model() && row_ < grid_->model()->rowCount();
+    return owner_ && owner_->model() && row_ < owner_->model()->rowCount();
   }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* parent() const override {
-    return grid_ ? QAccessible::queryAccessibleInterface(grid_.data()) : nullptr;
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* focusChild() const override { return nullptr; }
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name && isValid()) {
-      return cellText(grid_, row_, column_);
+      return cellText(owner_, row_, column_);
     }
     return {};
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (!isValid()) {
       return {};
     }
-    const QRect inViewport = cellRect(grid_, row_, column_);
+    const QRect inViewport = cellRect(owner_, row_, column_);
     if (inViewport.isEmpty()) {
       return {};
     }
-    return {grid_->viewport()->mapToGlobal(inViewport.topLeft()), inViewport.size()};
+    return {owner_->viewport()->mapToGlobal(inViewport.topLeft()), inViewport.size()};
   }
   QAccessible::Role role() const override {
     if (row_ < 0) {
@@ -101,14 +89,14 @@ class RecordCellAccessible final : public QAccessibleInterface,
   QAccessible::State state() const override {
     QAccessible::State state;
     state.readOnly = true;
-    if (!isValid() || cellRect(grid_, row_, column_).isEmpty()) {
+    if (!isValid() || cellRect(owner_, row_, column_).isEmpty()) {
       state.invisible = true;
       state.offscreen = true;
     }
     if (row_ >= 0 && column_ > 0) {
       state.focusable = true;
       state.focused =
-          grid_ && grid_->hasFocus() && grid_->currentCell() == QPoint(column_ - 1, row_);
+          owner_ && owner_->hasFocus() && owner_->currentCell() == QPoint(column_ - 1, row_);
     }
     return state;
   }
@@ -140,7 +128,6 @@ class RecordCellAccessible final : public QAccessibleInterface,
   QAccessibleInterface* table() const override { return parent(); }
 
  private:
-  QPointer<RecordsGrid> grid_;
   int row_;
   int column_;
 };

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "TableParts.h"
+
 namespace vkn {
 
 class RecordsGrid;
@@ -14,7 +16,7 @@ class RecordsGrid;
 // losses and draws). Cells give their whole text, however narrow the column
 // draws it, and any row can be read, also one not scrolled into view: rows
 // are read from the file as the grid reads the rows on screen.
-class RecordsGridAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
+class RecordsGridAccessible final : public QAccessibleWidget, public UnselectableTable {
  public:
   static constexpr int kColumns = 5;
 
@@ -37,26 +39,12 @@ class RecordsGridAccessible final : public QAccessibleWidget, public QAccessible
   QAccessibleInterface* focusChild() const override;
   void* interface_cast(QAccessible::InterfaceType type) override;
 
-  // QAccessibleTableInterface
-  QAccessibleInterface* caption() const override { return nullptr; }
-  QAccessibleInterface* summary() const override { return nullptr; }
+  // QAccessibleTableInterface (selection: none)
   QAccessibleInterface* cellAt(int row, int column) const override;
   int columnCount() const override { return kColumns; }
   int rowCount() const override;
-  int selectedCellCount() const override { return 0; }
-  int selectedColumnCount() const override { return 0; }
-  int selectedRowCount() const override { return 0; }
   QString columnDescription(int column) const override;
   QString rowDescription(int row) const override;
-  QList<QAccessibleInterface*> selectedCells() const override { return {}; }
-  QList<int> selectedColumns() const override { return {}; }
-  QList<int> selectedRows() const override { return {}; }
-  bool isColumnSelected(int) const override { return false; }
-  bool isRowSelected(int) const override { return false; }
-  bool selectRow(int) override { return false; }
-  bool selectColumn(int) override { return false; }
-  bool unselectRow(int) override { return false; }
-  bool unselectColumn(int) override { return false; }
   void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
  private:
