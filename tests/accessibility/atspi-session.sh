@@ -8,9 +8,12 @@ if [ -z "${VKN_ATSPI_INNER:-}" ]; then
   export VKN_ATSPI_INNER=1
   # The watchdog: whatever hangs, the whole session ends. Its X server
   # numbers start apart from those of the other window tests (xvfb-run -a
-  # can hand two tests started together the same one).
+  # can hand two tests started together the same one). The server does not
+  # reset when its last client leaves: the bus launcher comes and goes
+  # before the game connects, and a game connecting during that reset is
+  # refused.
   exec timeout -k 10 170 dbus-run-session -- \
-    xvfb-run -a -n 260 -s "-screen 0 1280x1024x24" "$0" "$@"
+    xvfb-run -a -n 260 -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 client=$1
 program=$2
