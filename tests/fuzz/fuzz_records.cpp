@@ -73,11 +73,34 @@ std::vector<RefRecord> refDecode(const QByteArray& file) {
   return records;
 }
 
+// A character in UTF-8, encoded by hand: Qt's own conversions of a single
+// character take a U+FEFF for a byte order mark and drop it.
+QByteArray refUtf8(char32_t c) {
+  const auto byte = [](std::uint32_t value) { return static_cast<char>(value); };
+  QByteArray bytes;
+  if (c < 0x80) {
+    bytes += byte(c);
+  } else if (c < 0x800) {
+    bytes += byte(0xC0 | (c >> 6));
+    bytes += byte(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    bytes += byte(0xE0 | (c >> 12));
+    bytes += byte(0x80 | ((c >> 6) & 0x3F));
+    bytes += byte(0x80 | (c & 0x3F));
+  } else {
+    bytes += byte(0xF0 | (c >> 18));
+    bytes += byte(0x80 | ((c >> 12) & 0x3F));
+    bytes += byte(0x80 | ((c >> 6) & 0x3F));
+    bytes += byte(0x80 | (c & 0x3F));
+  }
+  return bytes;
+}
+
 // The longest run of whole characters from the start that fits in 30 bytes.
 QByteArray refStored(const QString& name) {
   QByteArray stored;
   for (const char32_t character : name.toUcs4()) {
-    const QByteArray bytes = QString::fromUcs4(&character, 1).toUtf8();
+    const QByteArray bytes = refUtf8(character);
     if (stored.size() + bytes.size() > 30) {
       break;
     }

@@ -32,6 +32,15 @@ LOCK = bytes([4])
 READ_ALL = bytes([5])
 REFUSE_REPLACE = bytes([6, 1, 0])
 
+
+def typed(name):
+    raw = name.encode("utf-8")
+    return bytes([0xC0 | len(raw)]) + raw
+
+
+# U+FEFF inside a name and at its start: a character like any other.
+BOOK_BOM = bytes([1]) + typed("A\ufeffB") + typed("\ufeffZ")
+
 players = record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0)
 seeds = {
     "empty": seed(0, 0, b"", [BOOK_WIN, READ_ALL]),
@@ -47,6 +56,7 @@ seeds = {
     "lock-held": seed(0x10, 0, players, [BOOK_WIN, RETRY, LOCK, BOOK_NEW, RETRY, READ_ALL]),
     "disk-full": seed(0x80 | 0x01, 44, players, [BOOK_NEW, BOOK_WIN, READ_ALL, RESET]),
     "blocks-replace": seed(0x20, 0, players * 3, [READ, BOOK_WIN, READ, READ_ALL]),
+    "byte-order-mark": seed(0, 0, players, [BOOK_BOM, BOOK_BOM, READ_ALL]),
 }
 os.makedirs(os.path.join(HERE, "corpus"), exist_ok=True)
 for name, data in seeds.items():
