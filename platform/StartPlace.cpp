@@ -36,7 +36,14 @@ QMargins StartPlace::frameMargins() const {
   // Asked of the native window: the widget keeps the frame it knew at the
   // window's last move, and a window manager may tell the frame later.
   if (const QWindow* native = window_->windowHandle()) {
-    return native->frameMargins();
+    // Under X, Qt works the frame out from the window's parent; before the
+    // window manager has framed the window that parent is not a frame, and
+    // the margins come out negative: no frame known yet.
+    const QMargins margins = native->frameMargins();
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0) {
+      return {};
+    }
+    return margins;
   }
   const QRect frame = window_->frameGeometry();
   const QRect inside = window_->geometry();

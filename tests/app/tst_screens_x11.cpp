@@ -197,11 +197,15 @@ bool ScreensTest::settled(QWidget* window) {
         asked = QRect(QPointF(logical.topLeft() * scale_).toPoint(),
                       QSizeF(logical.size() * scale_).toSize());
         const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
-        // The widget follows the native window's size once Qt has handled
-        // the server's word on it, and lays out its scroll area after; the
-        // scroll area shows or hides a bar later still, by a queued call once
-        // the bar's range has changed.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // What the program has queued on the way goes first: the widget
+        // follows the native window's size once Qt has handled the server's
+        // word on it, and lays out its scroll area after; the scroll area
+        // shows or hides a bar later still, by a queued call once the bar's
+        // range has changed; and the game places the window again, by a
+        // queued call, once the server has told where the frame went. Until
+        // then the frame may sit where the window manager put it, with the
+        // program's idea of it already following.
+        QCoreApplication::sendPostedEvents();
         return !frame.isEmpty() && window->size() == window->windowHandle()->size() &&
                barsFollowTheirRanges(window) &&
                (!underWindowManager_ || frame.height() > window->height() * scale_ + 2) &&
