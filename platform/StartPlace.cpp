@@ -38,9 +38,12 @@ QMargins StartPlace::frameMargins() const {
   if (const QWindow* native = window_->windowHandle()) {
     // Under X, Qt works the frame out from the window's parent; before the
     // window manager has framed the window that parent is not a frame, and
-    // the margins come out negative: no frame known yet.
+    // the margins come out negative: no frame known yet. (Elsewhere a frame
+    // may well overlap the client area by a pixel, as under Wine.)
     const QMargins margins = native->frameMargins();
-    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0) {
+    const bool unframed = margins.left() < 0 || margins.top() < 0 || margins.right() < 0 ||
+                          margins.bottom() < 0;
+    if (unframed && QGuiApplication::platformName() == QLatin1String("xcb")) {
       return {};
     }
     return margins;
