@@ -14,11 +14,10 @@ QString forbiddenNameMessage() {
 }
 
 bool isForbiddenName(const QString& name) {
-  // White space around the name is dropped first: a pasted "Ляля " would
-  // otherwise pass and show in the records as the character. QString::toLower
-  // applies the Unicode default case mapping, with no locale rules (so no
-  // Turkish dotless i), and maps Ё to ё.
-  const QString lowered = name.trimmed().toLower();
+  // QString::toLower applies the Unicode default case mapping, with no locale
+  // rules (so no Turkish dotless i), and maps Ё to ё. Nothing is trimmed:
+  // "Ляля " is another name than the character's.
+  const QString lowered = name.toLower();
   for (const Character& character : Characters) {
     if (lowered == QString::fromUtf8(character.name).toLower()) {
       return true;

@@ -42,9 +42,9 @@ int RecordsGrid::columnWidth(int column) const {
 
 void RecordsGrid::setColumnWidth(int column, int width) {
   if (column >= 0 && column < kColumns) {
-    widths_[static_cast<std::size_t>(column)] = std::max(width, kGridLine);
+    const auto at = static_cast<std::size_t>(column);
+    widths_[at] = least_[at] = std::max(width, kGridLine);
     if (column == 0) {
-      numberColumnLeast_ = widths_[0];
       fitNumberColumn();
     }
     updateScrollBars();
@@ -82,6 +82,8 @@ int RecordsGrid::columnLeft(int column) const {
 
 void RecordsGrid::modelReset() {
   anchor_ = current_ = QPoint(-1, -1);
+  // Other records: the columns of numbers start again from their widths set.
+  std::copy(least_.begin() + 2, least_.end(), widths_.begin() + 2);
   fitNumberColumn();
   verticalScrollBar()->setValue(0);
   updateScrollBars();
@@ -94,12 +96,30 @@ void RecordsGrid::fitNumberColumn() {
   const QString largest =
       model_ ? model_->headerData(rowCount() - 1, Qt::Vertical).toString() : QString();
   const int needed = fontMetrics().horizontalAdvance(largest) + 2 + kGridLine + 2;
-  widths_[0] = std::max(numberColumnLeast_, needed);
+  widths_[0] = std::max(least_[0], needed);
+}
+
+bool RecordsGrid::fitValueColumns(int first, int last) {
+  bool widened = false;
+  for (int column = 2; column < kColumns; ++column) {
+    int& width = widths_[static_cast<std::size_t>(column)];
+    for (int row = first; row < last; ++row) {
+      const QString text = model_->index(row, column - 1).data().toString();
+      const int needed = fontMetrics().horizontalAdvance(text) + 2 + kGridLine + 2;
+      if (needed > width) {
+        width = needed;
+        widened = true;
+      }
+    }
+  }
+  return widened;
 }
 
 void RecordsGrid::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
+    // Widths measured in the old font: measured again as rows are painted.
+    std::copy(least_.begin() + 2, least_.end(), widths_.begin() + 2);
     fitNumberColumn();
     updateScrollBars();
     viewport()->update();
@@ -302,6 +322,9 @@ void RecordsGrid::paintEvent(QPaintEvent*) {
   const int height = rowHeight();
   const int first = firstVisibleRow();
   const int last = std::min(rowCount(), first + visibleRows() + 1);
+  if (model_ && fitValueColumns(first, last)) {
+    updateScrollBars();
+  }
   const int numberWidth = widths_[0];
   const QColor line = gridLineColour();  // asked of the style once per paint
   const QRect cells(numberWidth, height, viewport()->width() - numberWidth,

@@ -14,9 +14,12 @@ namespace vkn {
 // scrolls at once. Scrolling is by whole rows down and by pixels across;
 // both scroll bars always show. A click selects a cell, dragging or a
 // Shift-click a range; the arrow, page and Home/End keys move through it,
-// and the copy key copies the current cell's text. The number column is
-// never narrower than the largest row number needs, and a cell too narrow
-// for its text shows it whole in its tooltip.
+// and the copy key copies the current cell's text. No number is ever shown
+// cut: the number column is never narrower than the largest row number
+// needs, and each column of wins, losses or draws widens, before it is
+// painted, for the widest value it has shown since the model was last reset
+// (the grid never reads rows it does not show). A name too long for its cell
+// shows whole in its tooltip.
 class RecordsGrid final : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -26,8 +29,8 @@ class RecordsGrid final : public QAbstractScrollArea {
   QAbstractItemModel* model() const { return model_; }
 
   // Column 0 is the number column; 1 to 4 show the model's columns 0 to 3.
-  // The width set for column 0 is its least: it widens to show the largest
-  // row number present whole.
+  // The width set for a column is its least: column 0 widens to show the
+  // largest row number present whole, columns 2 to 4 the widest value shown.
   int columnWidth(int column) const;
   void setColumnWidth(int column, int width);
   int rowHeight() const;
@@ -59,6 +62,9 @@ class RecordsGrid final : public QAbstractScrollArea {
 
   void modelReset();
   void fitNumberColumn();
+  // Widens the columns of numbers for the values of rows [first, last);
+  // true when one widened.
+  bool fitValueColumns(int first, int last);
   // The text of the cell under a point of the viewport, header and number
   // column included, and the cell's rectangle; a null text off the cells.
   QString textAt(const QPoint& at, QRect* rect) const;
@@ -77,8 +83,8 @@ class RecordsGrid final : public QAbstractScrollArea {
 
   QPointer<QAbstractItemModel> model_;
   std::array<int, kColumns> widths_{80, 80, 80, 80, 80};
-  int numberColumnLeast_ = 80;  // the width set for column 0
-  QPoint anchor_{-1, -1};       // x: model column, y: row
+  std::array<int, kColumns> least_{80, 80, 80, 80, 80};  // the widths set
+  QPoint anchor_{-1, -1};                                // x: model column, y: row
   QPoint current_{-1, -1};
 };
 

@@ -256,11 +256,11 @@ class MenuTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("refused");
     for (const char* box : {"Player1", "Player2"}) {
-      for (const char* name :
-           {"Пухтик", "ПУХТИК", "пУхТиК", "ТигрЁша", "ЛЯЛЯ", "лёва", "Ляля ", " лёва"}) {
+      for (const char* name : {"Пухтик", "ПУХТИК", "пУхТиК", "ТигрЁша", "ЛЯЛЯ", "ляля", "лёва"}) {
         QTest::addRow("%s %s", box, name) << box << QString::fromUtf8(name) << true;
       }
-      for (const char* name : {"тигреша", "лё ва", "Лёва2", "", "Пухтики"}) {
+      for (const char* name :
+           {"тигреша", "лё ва", "Лёва2", "", "Пухтики", "Ляля ", " Ляля", "лёва "}) {
         QTest::addRow("%s '%s'", box, name) << box << QString::fromUtf8(name) << false;
       }
     }

@@ -1,6 +1,6 @@
 // Which names a player may not take: the computer characters' names, in any
-// mix of capital and small letters and with any white space around them, and
-// nothing else.
+// mix of capital and small letters, and nothing else: not even with a space
+// around them, since a name is never trimmed.
 #include <QTest>
 
 #include "PlayerNames.h"
@@ -25,12 +25,14 @@ void PlayerNamesTest::names_data() {
   QTest::newRow("second, small letters") << QStringLiteral("тигрёша") << true;
 
   QTest::newRow("е for ё") << QStringLiteral("тигреша") << false;
-  // White space around a name, as a pasted line break leaves it, is not part
-  // of it.
-  QTest::newRow("trailing space") << QStringLiteral("Ляля ") << true;
-  QTest::newRow("leading space") << QStringLiteral(" лёва") << true;
-  QTest::newRow("spaces and tabs around") << QStringLiteral(" \t Пухтик \t ") << true;
-  QTest::newRow("no-break spaces around") << QStringLiteral("\u00a0Тигрёша\u00a0") << true;
+  // Only the whole text, character for character, is refused: white space
+  // around a name makes it another name.
+  QTest::newRow("trailing space") << QStringLiteral("Ляля ") << false;
+  QTest::newRow("leading space") << QStringLiteral(" Ляля") << false;
+  QTest::newRow("small letters, trailing space") << QStringLiteral("лёва ") << false;
+  QTest::newRow("spaces and tabs around") << QStringLiteral(" \t Пухтик \t ") << false;
+  QTest::newRow("no-break spaces around") << QStringLiteral("\u00a0Тигрёша\u00a0") << false;
+  QTest::newRow("small letters") << QStringLiteral("ляля") << true;
   QTest::newRow("space inside") << QStringLiteral("Лё ва") << false;
   QTest::newRow("only spaces") << QStringLiteral("   ") << false;
   QTest::newRow("digit appended") << QStringLiteral("Лёва2") << false;

@@ -151,6 +151,8 @@ void RulesTest::moves_data() {
   addGated("own fork, pattern a", "0--XX0---", 3, 2);
   addGated("own fork, pattern c", "-0--X--X0", 3, 1);
   addGated("opponent's fork corner", "-X--0X---", 3, 1);
+  // Both of the player's fork corners are open: the table's order picks 3.
+  addGated("opponent's fork corners 3 and 9", "X--00XX--", 3, 2);
   // Its own fork comes before blocking the player's: both are open here.
   addGated("own fork before the opponent's", "-0-0-X-X-", 1, 5);
   addGated("opponent's diagonal", "X---X---0", 3, 2);

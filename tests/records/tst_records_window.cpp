@@ -300,12 +300,69 @@ class RecordsWindowTest : public QObject {
     QCOMPARE(grid->columnWidth(0), 35);
   }
 
+  // No number is shown cut: a column of wins, losses or draws widens for the
+  // widest value on screen, also one scrolled to later, and starts again from
+  // 80 pixels with other records.
+  void valueColumnsFitTheirWidestNumber_data() {
+    QTest::addColumn<int>("column");  // of the grid: 2 wins, 3 losses, 4 draws
+    QTest::addColumn<qint32>("value");
+    QTest::addColumn<int>("row");  // where the value stands, from 0
+    QTest::newRow("largest wins, first row") << 2 << qint32(2147483647) << 0;
+    QTest::newRow("smallest losses, first row") << 3 << qint32(-2147483647 - 1) << 0;
+    QTest::newRow("ten-digit draws, scrolled to") << 4 << qint32(1000000000) << 499;
+    QTest::newRow("negative draws, scrolled to") << 4 << qint32(-999999999) << 499;
+  }
+
+  void valueColumnsFitTheirWidestNumber() {
+    QFETCH(int, column);
+    QFETCH(qint32, value);
+    QFETCH(int, row);
+    QByteArray bytes;
+    for (int i = 0; i < 500; ++i) {
+      const qint32 at = i == row ? value : 7;
+      bytes += record("Ян", column == 2 ? at : 1, column == 3 ? at : 2, column == 4 ? at : 3);
+    }
+    QVERIFY(fixture::writeFile(kFile, bytes));
+    vkn::TForm1 form(nullptr, platform_, records_);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
+    vkn::RecordsGrid* grid = form.TableofRecords;
+    grid->verticalScrollBar()->setValue(row);
+    grid->viewport()->repaint();
+    const QString text = QString::number(value);
+    const int needed = grid->fontMetrics().horizontalAdvance(text) + 2 + 2 + 2;  // pad, line
+    QVERIFY2(
+        grid->columnWidth(column) >= needed,
+        qPrintable(QStringLiteral("%1 px for %2 px").arg(grid->columnWidth(column)).arg(needed)));
+    for (int other = 1; other <= 4; ++other) {
+      if (other != column && needed <= 80) {
+        QCOMPARE(grid->columnWidth(other), 80);
+      }
+    }
+    // Shown whole: no tooltip on it, and the columns after it still reachable.
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    int left = grid->columnWidth(0) - grid->horizontalScrollBar()->value();
+    for (int c = 1; c < column; ++c) {
+      left += grid->columnWidth(c);
+    }
+    const int line = 1 + row - grid->firstVisibleRow();  // below the header
+    const QPoint at(std::max(left, grid->columnWidth(0)) + 3, grid->rowHeight() * line + 3);
+    QCOMPARE(tooltipAt(grid, at), QString());
+    QCOMPARE(grid->horizontalScrollBar()->maximum(),
+             std::max(0, grid->columnWidth(0) + 3 * 80 + grid->columnWidth(column) -
+                             grid->viewport()->width()));
+    // Other records: the column starts again from its least.
+    QVERIFY(records_.reset());
+    form.FormCreate();
+    grid->viewport()->repaint();
+    QCOMPARE(grid->columnWidth(column), 80);
+  }
+
   // A cell too narrow for its text shows the whole text in its tooltip;
   // a cell that shows its text whole has none.
   void cutCellsShowTheirTextAsTooltip() {
     const QString longName = QStringLiteral("Мама и папа и Ян");  // 28 bytes: kept whole
-    QVERIFY(fixture::writeFile(kFile,
-                               record(longName.toUtf8(), 3, 0, 0) + record("Ян", 1, 2, 3)));
+    QVERIFY(fixture::writeFile(kFile, record(longName.toUtf8(), 3, 0, 0) + record("Ян", 1, 2, 3)));
     vkn::TForm1 form(nullptr, platform_, records_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
