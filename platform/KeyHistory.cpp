@@ -8,6 +8,8 @@
 
 namespace vkn {
 
+Q_LOGGING_CATEGORY(lcKeys, "vkn.keys", QtWarningMsg)
+
 namespace {
 
 // Longer than any repeat delay a desktop sets (X: 660 ms by default): a key
@@ -79,6 +81,9 @@ bool KeyHistory::eventFilter(QObject* watched, QEvent* event) {
         current_ = press;
         currentReceiver_ = watched;
         currentIsRepeat_ = judge(*press);
+        qCDebug(lcKeys, "press of key %#x at %llu in %s: %s", press->key(),
+                static_cast<unsigned long long>(press->timestamp()),
+                qPrintable(watched->objectName()), currentIsRepeat_ ? "repeat" : "real");
         Key& key = keys_[press->key()];
         key.down = true;
         key.pressedAt = press->timestamp();
@@ -93,6 +98,9 @@ bool KeyHistory::eventFilter(QObject* watched, QEvent* event) {
       Key& key = keys_[release->key()];
       key.down = false;
       key.releasedAt = release->timestamp();
+      qCDebug(lcKeys, "release of key %#x at %llu in %s", release->key(),
+              static_cast<unsigned long long>(release->timestamp()),
+              qPrintable(watched->objectName()));
       return false;
     }
     case QEvent::ApplicationDeactivate:

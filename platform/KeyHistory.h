@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -24,9 +25,14 @@ namespace vkn {
 //    lost once the key has been quiet for longer than any repeat delay).
 // Events without a time (made by a program) are judged by the flag alone.
 //
+// Each judgement is logged in the category "vkn.keys" (debug, off unless
+// QT_LOGGING_RULES turns it on).
+//
 // In a window that takes held keys for no answer (a message box closed by
 // Enter), presses that are repeats are swallowed: a key that went down
 // before the window came up never acts in it.
+Q_DECLARE_LOGGING_CATEGORY(lcKeys)
+
 class KeyHistory final : public QObject {
   Q_OBJECT
  public:

@@ -17,6 +17,7 @@
 
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
+#include "KeyHistory.h"
 #include "Startup.h"
 
 using namespace vkn;
@@ -56,8 +57,12 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
   Watch() : returnKeys_(keycodesOf(0xff0d)), shiftKeys_(keycodesOf(0xffe1)) {
     QCoreApplication::instance()->installEventFilter(this);
     QCoreApplication::instance()->installNativeEventFilter(this);
+    listen(this);
   }
-  ~Watch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+  ~Watch() override {
+    listen(nullptr);
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+  }
   Watch(const Watch&) = delete;
   Watch& operator=(const Watch&) = delete;
 
@@ -65,6 +70,10 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
 
   int returnPresses = 0;
   int returnReleases = 0;
+  // Every event of Return as the server sent it ("server press 123456 to
+  // window 200006"), and each key event the key history saw, with its
+  // judgement of a press; said when a test fails.
+  QStringList log;
   int shiftReleases = 0;
   int shiftReleasesDelivered = 0;
   QStringList boxes;  // the texts of the message boxes shown
@@ -79,10 +88,15 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
     if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) {
       return false;
     }
-    const quint8 code = static_cast<const xcb_key_press_event_t*>(message)->detail;
+    const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+    const quint8 code = key->detail;
     const bool press = kind == XCB_KEY_PRESS;
     if (returnKeys_.contains(code)) {
       (press ? returnPresses : returnReleases) += 1;
+      log << QStringLiteral("server %1 %2 to window 0x%3")
+                 .arg(press ? QStringLiteral("press") : QStringLiteral("release"))
+                 .arg(key->time)
+                 .arg(key->event, 0, 16);
     } else if (shiftKeys_.contains(code) && !press) {
       ++shiftReleases;
     }
@@ -90,6 +104,29 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
       onEvent();
     }
     return false;
+  }
+
+  // What the key history logs, into `log` while a Watch lives.
+  static void listen(Watch* watch) {
+    static Watch* listening = nullptr;
+    static QtMessageHandler previous = nullptr;
+    listening = watch;
+    if (watch == nullptr) {
+      return;
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("vkn.keys.debug=true"));
+    if (previous == nullptr) {
+      previous = qInstallMessageHandler(
+          [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (qstrcmp(context.category, "vkn.keys") == 0) {
+              if (listening != nullptr) {
+                listening->log << QStringLiteral("history: ") + text;
+              }
+              return;
+            }
+            previous(type, context, text);
+          });
+    }
   }
 
  protected:
@@ -168,13 +205,15 @@ class ModalWatchdog : public QTimer {
  public:
   ModalWatchdog() {
     setSingleShot(true);
-    connect(this, &QTimer::timeout, this, [] {
+    connect(this, &QTimer::timeout, this, [this] {
       if (QWidget* box = QApplication::activeModalWidget()) {
+        closedABox = true;
         box->close();
       }
     });
     start(60000);
   }
+  bool closedABox = false;
 };
 
 // Calls `action` once a message box is up and has the keyboard, and `ready`
@@ -263,8 +302,15 @@ class EnterTest : public QObject {
                                             QStringLiteral("key"), QStringLiteral("Return")});
                                      });
     enter.start();
+    // Done once the refusal is gone and the press that closed it has come
+    // up too: a release still to come when the window goes would be lost to
+    // the next test.
     const bool closed = QTest::qWaitFor(
-        [&] { return upAfterTheHeldKey && QApplication::activeModalWidget() == nullptr; }, 60000);
+        [&] {
+          return upAfterTheHeldKey && QApplication::activeModalWidget() == nullptr &&
+                 watch.returnReleases == watch.returnPresses;
+        },
+        60000);
     QVERIFY2(enter.failure().isEmpty(), qPrintable(enter.failure()));
     QVERIFY2(closed, qPrintable(QStringLiteral("the refusal %1 (%2 presses, %3 releases of Enter)")
                                     .arg(upAfterTheHeldKey ? QStringLiteral("stayed up")
@@ -274,6 +320,55 @@ class EnterTest : public QObject {
                                     .arg(watch.returnReleases)));
     QCOMPARE(watch.boxes, QStringList{QStringLiteral("Ошибка! Данное имя запрещено.")});
     QCOMPARE(name->text(), QStringLiteral("Игрок 1"));
+  }
+
+  // A name refused by a tap of Enter, and a second tap a quarter of a second
+  // later: the second closes the refusal, put up by the first. Twice in a
+  // row: the Enter that closes a refusal goes down in the box and comes up
+  // after the box has gone, a release Qt does not deliver; the next tap,
+  // soon after, is a real press all the same.
+  void quickTapsOnAReservedName() {
+    GameWindows windows;
+    TBase& base = windows.Base;
+    QVERIFY(show(base));
+    auto* name = base.findChild<QLineEdit*>(QStringLiteral("Player2"));
+    QVERIFY(!name->isReadOnly());
+    name->setFocus();
+    name->setText(QStringLiteral("Ляля"));
+    Watch watch;
+    QVERIFY(watch.knowsTheKeys());
+    ModalWatchdog watchdog;
+    // The name is typed again as soon as the first refusal has put the
+    // default name back.
+    connect(name, &QLineEdit::textChanged, this, [&] {
+      if (name->text() == QStringLiteral("Игрок 2") && watch.boxes.size() == 1) {
+        name->setText(QStringLiteral("Ляля"));
+      }
+    });
+    bool tapped = false;
+    auto* xdotool = new QProcess(&base);
+    connect(xdotool, &QProcess::finished, this, [&] { tapped = true; });
+    const QString tap = QStringLiteral("Return");
+    xdotool->start(QStringLiteral("xdotool"), {"key", tap, "sleep", "0.25", "key", tap, "sleep",
+                                               "0.3", "key", tap, "sleep", "0.25", "key", tap});
+    // Done once every tap has come and no refusal is up.
+    const bool closed = QTest::qWaitFor(
+        [&] {
+          return tapped && watch.returnReleases >= 4 &&
+                 QApplication::activeModalWidget() == nullptr;
+        },
+        60000);
+    const QString log = watch.log.join(QStringLiteral("; "));
+    QVERIFY2(closed && !watchdog.closedABox,
+             qPrintable(QStringLiteral("%1 refusals, the last one stayed up; Enter: %2")
+                            .arg(watch.boxes.size())
+                            .arg(log)));
+    QVERIFY2(watch.boxes.size() == 2,
+             qPrintable(QStringLiteral("%1 refusals; Enter: %2").arg(watch.boxes.size()).arg(log)));
+    QCOMPARE(name->text(), QStringLiteral("Игрок 2"));
+    if (qEnvironmentVariableIsSet("VKN_KEY_LOG")) {
+      qInfo("%s", qPrintable(watch.log.join(QLatin1Char('\n'))));
+    }
   }
 
  private:

@@ -80,10 +80,14 @@ class XServer {
   }
   QSize screen() const { return screen_; }
 
-  // Whether a window manager runs that follows the desktop's conventions.
+  // Whether a window manager runs that follows the desktop's conventions
+  // and has finished starting. openbox names itself on the root window early
+  // in its start, but lists the windows it manages only once it has taken
+  // over those already there, its last step: a window mapped before then can
+  // be left unmapped for good, which no program can tell from a slow start.
   bool managed() {
     const QList<quint32> check = cardinals(root_, "_NET_SUPPORTING_WM_CHECK");
-    return !check.isEmpty() && check.first() != 0;
+    return !check.isEmpty() && check.first() != 0 && hasProperty(root_, "_NET_CLIENT_LIST");
   }
 
   // The frame around a top-level window on the screen, in the screen's
@@ -107,7 +111,76 @@ class XServer {
     return frame;
   }
 
+  // The values of a window's property of 32-bit items (cardinals, atoms,
+  // the Motif hints); empty when it has none.
+  QList<quint32> property(quint32 window, const char* name) { return cardinals(window, name); }
+  quint32 atom(const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, quint16(qstrlen(name)), name), nullptr);
+    const quint32 value = reply != nullptr ? reply->atom : 0;
+    free(reply);
+    return value;
+  }
+
+  // What the server says of a window that does not show: whether it is
+  // mapped, and its parent (the window manager's frame) with its place.
+  QString describe(quint32 window) {
+    QString text;
+    auto* attributes = xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, window), nullptr);
+    auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+    if (attributes != nullptr && tree != nullptr) {
+      static const char* const states[] = {"unmapped", "unviewable", "viewable"};
+      text =
+          QStringLiteral("window %1, %2").arg(window, 0, 16).arg(states[attributes->map_state % 3]);
+      const quint32 parent = tree->parent;
+      if (parent != root_) {
+        auto* parentAttributes = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, parent), nullptr);
+        auto* geometry =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, parent), nullptr);
+        if (parentAttributes != nullptr && geometry != nullptr) {
+          text += QStringLiteral(", in a parent %1 at %2,%3 %4x%5, %6")
+                      .arg(parent, 0, 16)
+                      .arg(geometry->x)
+                      .arg(geometry->y)
+                      .arg(geometry->width)
+                      .arg(geometry->height)
+                      .arg(states[parentAttributes->map_state % 3]);
+        }
+        free(parentAttributes);
+        free(geometry);
+      } else {
+        text += QStringLiteral(", a child of the root");
+      }
+      const QRect frame = frameOf(window);
+      text += QStringLiteral(", frame %1,%2 %3x%4")
+                  .arg(frame.x())
+                  .arg(frame.y())
+                  .arg(frame.width())
+                  .arg(frame.height());
+    }
+    free(attributes);
+    free(tree);
+    return text;
+  }
+
  private:
+  bool hasProperty(quint32 window, const char* name) {
+    auto* atom = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 1, quint16(qstrlen(name)), name), nullptr);
+    bool has = false;
+    if (atom != nullptr && atom->atom != XCB_ATOM_NONE) {
+      auto* reply = xcb_get_property_reply(
+          connection_, xcb_get_property(connection_, 0, window, atom->atom, XCB_ATOM_ANY, 0, 0),
+          nullptr);
+      has = reply != nullptr && reply->type != XCB_ATOM_NONE;
+      free(reply);
+    }
+    free(atom);
+    return has;
+  }
+
   QList<quint32> cardinals(quint32 window, const char* name) {
     auto* atom = xcb_intern_atom_reply(
         connection_, xcb_intern_atom(connection_, 1, quint16(qstrlen(name)), name), nullptr);
@@ -152,6 +225,8 @@ class ScreensTest : public QObject {
   // a window whose own client area (fixed size, scrolling) is `client` and
   // that is wanted with its frame's top-left at `place`.
   void checkPlace(QWidget* window, QPoint place, QSize client);
+  // A dialog's border: closed, moved, never resized, minimised or maximised.
+  void checkDialogHints(quint32 window);
 
   XServer x_;
   bool underWindowManager_ = false;
@@ -182,6 +257,7 @@ static bool barsFollowTheirRanges(QWidget* window) {
 
 bool ScreensTest::settled(QWidget* window) {
   if (!QTest::qWaitForWindowExposed(window, 60000)) {
+    qWarning("not shown: %s", qPrintable(x_.describe(quint32(window->winId()))));
     return false;
   }
   // The window manager frames the window, the game places it again by the
@@ -283,6 +359,40 @@ void ScreensTest::checkPlace(QWidget* window, QPoint place, QSize client) {
   }
 }
 
+void ScreensTest::checkDialogHints(quint32 window) {
+  // The Motif hints, which most window managers follow: flags, functions,
+  // decorations. The functions and decorations asked for name no minimise
+  // and no maximise.
+  constexpr quint32 kFunctions = 1, kDecorations = 2;
+  constexpr quint32 kMinimiseFunction = 8, kMaximiseFunction = 16, kCloseFunction = 32;
+  constexpr quint32 kMinimiseButton = 32, kMaximiseButton = 64;
+  const QList<quint32> motif = x_.property(window, "_MOTIF_WM_HINTS");
+  QVERIFY2(motif.size() >= 3, "no Motif hints");
+  QVERIFY((motif[0] & kFunctions) && (motif[0] & kDecorations));
+  QVERIFY(motif[1] & kCloseFunction);
+  QCOMPARE(motif[1] & (kMinimiseFunction | kMaximiseFunction), 0u);
+  QCOMPARE(motif[2] & (kMinimiseButton | kMaximiseButton), 0u);
+  // Fixed size: the least and the largest size are the same.
+  const QList<quint32> normal = x_.property(window, "WM_NORMAL_HINTS");
+  QVERIFY2(normal.size() >= 9, "no size hints");
+  constexpr quint32 kMinSize = 16, kMaxSize = 32;
+  QVERIFY((normal[0] & kMinSize) && (normal[0] & kMaxSize));
+  QCOMPARE(normal[5], normal[7]);
+  QCOMPARE(normal[6], normal[8]);
+  if (!underWindowManager_) {
+    return;
+  }
+  // What the window manager then offers. openbox offers to minimise any
+  // dialog, whatever its hints; it must offer no maximising and no resizing.
+  const QList<quint32> actions = x_.property(window, "_NET_WM_ALLOWED_ACTIONS");
+  QVERIFY2(!actions.isEmpty(), "no allowed actions");
+  QVERIFY(actions.contains(x_.atom("_NET_WM_ACTION_CLOSE")));
+  for (const char* refused :
+       {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"}) {
+    QVERIFY2(!actions.contains(x_.atom(refused)), refused);
+  }
+}
+
 void ScreensTest::mainWindow() {
   GameWindow window;
   QVERIFY2(settled(window.base.get()), "the main window did not settle on the screen");
@@ -299,6 +409,7 @@ void ScreensTest::recordsWindow() {
   QVERIFY2(settled(window.form1.get()), "the records window did not settle on the screen");
   checkPlace(window.form1.get(), QPoint(457, 172), QSize(380, 400));
   QCOMPARE(window.form1->TableofRecords->geometry(), QRect(0, 0, 380, 400));
+  checkDialogHints(quint32(window.form1->winId()));
   window.form1->hide();
 }
 

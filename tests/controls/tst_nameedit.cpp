@@ -308,6 +308,19 @@ void TestNameEdit::enterJudgedByItsHistory_data() {
       << QStringList{"P0",    "R500",           "name1 done", "message shown", "P500",
                      "R540",  "P540",           "R580",       "P580",          "R1500",
                      "P2500", "message closed", "R2600"};
+  // A release lost for good (its window went away) leaves the key down by
+  // the history's account, until the key has been quiet for 1.5 s: a press
+  // within that time is taken for a repeat, a press after it acts.
+  QTest::newRow("release lost, a press 1.4 s later is a repeat")
+      << "Игрок 1" << true << QStringList{"P0", "P1400", "R1450"}
+      << QStringList{"P0", "message closed", "P1400", "R1450"};
+  QTest::newRow("release lost, a press 1.6 s later acts")
+      << "Игрок 1" << true << QStringList{"P0", "P1600", "R1650"}
+      << QStringList{"P0", "message closed", "P1600", "R1650", "name1 done"};
+  QTest::newRow("release lost, then a real press on a refused name")
+      << "Ляля" << true << QStringList{"P0", "P1600", "R1650", "P1900", "R1950"}
+      << QStringList{"P0",    "message closed", "P1600", "R1650", "name1 done", "message shown",
+                     "P1900", "message closed", "R1950"};
   QTest::newRow("two quick real presses count twice")
       << "Игрок 1" << false << QStringList{"P0", "R80", "P160", "R240"}
       << QStringList{"P0", "R80", "name1 done", "P160", "R240", "name1 done"};
