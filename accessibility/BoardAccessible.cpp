@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "Accessibility.h"
+#include "Announcement.h"
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
 #include "Game.h"
@@ -105,15 +106,36 @@ class CellAccessible final : public CellOf<BoardCanvas>, public QAccessibleActio
 BoardLink::BoardLink(BoardCanvas& board, Game& game) : QObject(&board), board_(board), game_(game) {
   setObjectName(QStringLiteral("boardAccessibility"));
   game_.setListener(this);
+  accessibility::whenActive(this, [this] { telling_ = true; });
 }
 
-BoardLink::~BoardLink() = default;
+BoardLink::~BoardLink() {
+  if (announcement_ != 0) {
+    QAccessible::deleteAccessibleInterface(announcement_);
+  }
+}
 
 QString BoardLink::cellName(int cell) const {
   return QStringLiteral("клетка %1: %2").arg(cell).arg(markName(game_.state().Cells[cell]));
 }
 
 QString BoardLink::status() const {
+  const QString lines = lineWords();
+  if (!lines.isEmpty()) {
+    return lines;
+  }
+  const GameState& state = game_.state();
+  if (state.boardFull()) {
+    return QStringLiteral("ничья");
+  }
+  return turn();
+}
+
+QString BoardLink::turn() const {
+  return QStringLiteral("ходит ") + markName(game_.state().Player1Turn ? Mark1 : Mark2);
+}
+
+QString BoardLink::lineWords() const {
   const GameState& state = game_.state();
   QStringList lines;
   for (const CompletedLine& completed : completedLines(state)) {
@@ -125,13 +147,7 @@ QString BoardLink::status() const {
                      .arg(markName(completed.winner == RoundResult::Player1Won ? Mark1 : Mark2),
                           cells.join(QStringLiteral(", "))));
   }
-  if (!lines.isEmpty()) {
-    return lines.join(QStringLiteral("; "));
-  }
-  if (state.boardFull()) {
-    return QStringLiteral("ничья");
-  }
-  return QStringLiteral("ходит ") + markName(state.Player1Turn ? Mark1 : Mark2);
+  return lines.join(QStringLiteral("; "));
 }
 
 void BoardLink::pressCell(int cell) {
@@ -168,9 +184,45 @@ void BoardLink::click(int cell) {
   QApplication::sendEvent(&board_, &release);
 }
 
-// Events only once a client has asked for the board: until then nobody can
-// be listening for its cells.
+void BoardLink::tell(const QString& words) {
+  if (!words.isEmpty()) {
+    told_.append(words);
+  }
+  if (!sayQueued_) {
+    sayQueued_ = true;
+    QMetaObject::invokeMethod(this, &BoardLink::sayNow, Qt::QueuedConnection);
+  }
+}
+
+void BoardLink::sayNow() {
+  sayQueued_ = false;
+  QStringList words;
+  if (roundStarting_) {
+    roundStarting_ = false;
+    words.append(QStringLiteral("новый раунд"));
+    words.append(told_);
+    words.append(turn());
+  } else {
+    words = told_;
+  }
+  told_.clear();
+  if (words.isEmpty()) {
+    return;
+  }
+  if (announcement_ == 0) {
+    announcement_ = QAccessible::registerAccessibleInterface(new Announcement(&board_));
+  }
+  static_cast<Announcement*>(QAccessible::accessibleInterface(announcement_))
+      ->say(words.join(QStringLiteral(". ")));
+}
+
+// The cells' events only once a client has asked for the board: until then
+// nobody can be listening for them. The announcements go out whenever a
+// client is connected (one need not have looked at the board).
 void BoardLink::markPlaced(int cell) {
+  if (telling_) {
+    tell(markName(game_.state().Cells[cell]) + QStringLiteral(": клетка ") + QString::number(cell));
+  }
   if (!accessible_) {
     return;
   }
@@ -189,6 +241,14 @@ void BoardLink::markPlaced(int cell) {
 }
 
 void BoardLink::roundEnded() {
+  if (telling_) {
+    // Before the message: the marks and the line are said now.
+    if (!lineTold_) {
+      lineTold_ = true;
+      tell(lineWords());
+    }
+    sayNow();
+  }
   if (!accessible_) {
     return;
   }
@@ -197,6 +257,12 @@ void BoardLink::roundEnded() {
 }
 
 void BoardLink::boardCleared() {
+  lineTold_ = false;
+  if (telling_) {
+    told_.clear();
+    roundStarting_ = true;
+    tell({});
+  }
   if (!accessible_) {
     return;
   }
@@ -225,6 +291,9 @@ BoardAccessible::~BoardAccessible() {
     if (id != 0) {
       QAccessible::deleteAccessibleInterface(id);
     }
+  }
+  if (outside_ != 0) {
+    QAccessible::deleteAccessibleInterface(outside_);
   }
 }
 
@@ -287,7 +356,7 @@ void* BoardAccessible::interface_cast(QAccessible::InterfaceType type) {
 
 QAccessibleInterface* BoardAccessible::cellAt(int row, int column) const {
   if (row < 0 || row > 2 || column < 0 || column > 2) {
-    return nullptr;
+    return OutsideCell::of(const_cast<BoardAccessible*>(this), outside_);
   }
   return cell(row * 3 + column + 1);
 }
