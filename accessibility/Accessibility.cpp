@@ -30,8 +30,14 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
   if (auto* grid = qobject_cast<RecordsGrid*>(object)) {
     return new RecordsGridAccessible(grid);
   }
+  if (WrappedInterface::makingQt()) {
+    return nullptr;  // Qt's own, for a wrapper of the game's
+  }
   if (QAccessibleInterface* item = CheckableMenuItem::create(object)) {
     return item;
+  }
+  if (QAccessibleInterface* menu = MenuAccessible::create(object)) {
+    return menu;
   }
   // Every line edit, as Qt's own factory would, save a spin box's inner one,
   // which has none.

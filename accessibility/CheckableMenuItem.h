@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QAccessibleInterface>
+#include "WrappedInterface.h"
 
 class QAction;
+class QMenu;
 
 namespace vkn {
 
@@ -12,37 +13,32 @@ namespace vkn {
 // nothing of an unchecked item; a check box is read "checked" or "not
 // checked". The radio items are check boxes too: what matters to the player
 // is which is checked.
-class CheckableMenuItem final : public QAccessibleInterface {
+class CheckableMenuItem final : public WrappedInterface {
  public:
-  // The interface for a checkable action on a menu or the menu bar, or null
-  // for any other object; Qt's own item is made through the menu.
+  // The interface for a checkable action on a menu, or null for any other
+  // object.
   static QAccessibleInterface* create(QObject* object);
-  ~CheckableMenuItem() override;
 
-  bool isValid() const override;
-  QObject* object() const override;
-  QWindow* window() const override;
-  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
-      QAccessible::Relation match) const override;
-  QAccessibleInterface* focusChild() const override;
-  QAccessibleInterface* childAt(int x, int y) const override;
-  QAccessibleInterface* parent() const override;
-  QAccessibleInterface* child(int index) const override;
-  int childCount() const override;
-  int indexOfChild(const QAccessibleInterface* child) const override;
-  QString text(QAccessible::Text t) const override;
-  void setText(QAccessible::Text t, const QString& text) override;
-  QRect rect() const override;
   QAccessible::Role role() const override;
   QAccessible::State state() const override;
-  void* interface_cast(QAccessible::InterfaceType type) override;
 
  private:
-  CheckableMenuItem(QAction* action, QAccessible::Id qtItem);
-  QAccessibleInterface* qt() const;
-
+  CheckableMenuItem(QAction* action, QAccessibleInterface* qt);
   QAction* action_;
-  QAccessible::Id qtItem_;
+};
+
+// A menu for assistive technology: Qt's own, which finds the place of its
+// items that are check boxes too (Qt's looks only for menu items).
+class MenuAccessible final : public WrappedInterface {
+ public:
+  // The interface for a menu, or null for any other object.
+  static QAccessibleInterface* create(QObject* object);
+
+  int indexOfChild(const QAccessibleInterface* child) const override;
+
+ private:
+  MenuAccessible(QMenu* menu, QAccessibleInterface* qt);
+  QMenu* menu_;
 };
 
 }  // namespace vkn

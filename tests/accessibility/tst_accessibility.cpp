@@ -434,6 +434,10 @@ void TestAccessibility::menuMarksAreCheckedStates() {
     if (!found || !found->state().checkable) {
       return QStringLiteral("no checkable ") + item;
     }
+    // Its menu finds it: a screen reader takes an item it cannot place for gone.
+    if (found->parent()->child(found->parent()->indexOfChild(found)) != found) {
+      return QStringLiteral("misplaced ") + item;
+    }
     return QString::number(found->state().checked);
   };
   QMenu* opponentMenu = nullptr;
@@ -745,6 +749,13 @@ void TestAccessibility::f10OpensTheMenuBar() {
   QMenu* first = window.item("MenuItem1")->menu();
   QTRY_VERIFY_WITH_TIMEOUT(first->isVisible(), 10000);
   QCOMPARE(window.base->menuBar()->activeAction(), window.item("MenuItem1"));
+  // The arrows go on from there as from a menu opened by the mouse.
+  QTest::keyClick(first, Qt::Key_Right);
+  QMenu* second = window.item("MenuItem2")->menu();
+  QTRY_VERIFY_WITH_TIMEOUT(second->isVisible(), 10000);
+  QVERIFY(!first->isVisible());
+  QTest::keyClick(second, Qt::Key_Left);
+  QTRY_VERIFY_WITH_TIMEOUT(first->isVisible(), 10000);
   QTest::keyClick(first, Qt::Key_Escape);
   QTest::keyClick(window.base->menuBar(), Qt::Key_Escape);
   QTRY_VERIFY_WITH_TIMEOUT(!first->isVisible(), 10000);
