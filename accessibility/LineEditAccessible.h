@@ -9,8 +9,10 @@ namespace vkn {
 // A one-line text box (the score box, the name boxes) for assistive
 // technology, in place of Qt's own: every text request is answered, whatever
 // its offset or boundary type (Qt 6.4's own boundary code never returns for a
-// word or sentence at the text's end, which froze the game), and the piece at
-// the caret at the end of the text is the whole line.
+// word or sentence at the text's end, which froze the game); the text's
+// attributes are one run over the whole text (Qt's own gave an empty run at
+// each offset, and Orca, which splits what it speaks by these runs, dropped
+// the last character).
 class LineEditAccessible final : public QAccessibleWidget,
                                  public QAccessibleTextInterface,
                                  public QAccessibleEditableTextInterface {

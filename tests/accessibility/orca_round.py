@@ -225,7 +225,7 @@ def play(game, speech, folder):
                  lambda: window.get_state_set().contains(Atspi.StateType.ACTIVE))
         speech.mark()
         key("shift+Tab", "Tab")
-        speech.wait('"%s" whole' % expected, whole(expected))
+        speech.wait('"%s selected", whole' % expected, whole(expected + " selected"))
 
     def end_round(told):
         """The message after the round told: the line told before it."""
@@ -244,9 +244,11 @@ def play(game, speech, folder):
     # The score box has the focus at start; Tab goes round to it again.
     speech.mark()
     key("Tab")
-    speech.wait('the first name box, "Игрок 1" whole', whole("Игрок 1"))
+    # Orca reads a box's text in runs of its attributes: each box gives one
+    # run over its whole text.
+    speech.wait('the first name box, "Игрок 1 selected" whole', whole("Игрок 1 selected"))
     key("Tab", "Tab", "Tab")
-    speech.wait('"0:0" whole', whole("0:0"))
+    speech.wait('"0:0 selected" whole', whole("0:0 selected"))
 
     # Two players: X takes the top row. Each mark is told once placed.
     told = []

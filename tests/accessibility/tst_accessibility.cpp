@@ -670,6 +670,14 @@ void TestAccessibility::textBoxesAnswerEveryRequest() {
     QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
              shown);
     QCOMPARE(text->textAtOffset(length - 1, QAccessible::LineBoundary, &start, &end), shown);
+    // One run of attributes over the whole text, from any offset in it: a
+    // screen reader splits what it speaks by these runs (Qt's own gave empty
+    // runs, and Orca dropped the last character of a box it read).
+    for (int offset = 0; offset < length; ++offset) {
+      QCOMPARE(text->attributes(offset, &start, &end), QString());
+      QCOMPARE(start, 0);
+      QCOMPARE(end, length);
+    }
     for (int boundary = QAccessible::CharBoundary; boundary <= QAccessible::NoBoundary;
          ++boundary) {
       for (int offset : {-2, -1, 0, length - 1, length, length + 1, 1000}) {
