@@ -10,6 +10,7 @@
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
 #include "Game.h"
+#include "TextSegments.h"
 #include "WinLines.h"
 
 namespace vkn {
@@ -27,8 +28,12 @@ QString markName(Mark mark) {
 }
 
 // One cell of the board: its name says its number and its mark; its press
-// action is a click at its centre.
-class CellAccessible final : public CellOf<BoardCanvas>, public QAccessibleActionInterface {
+// action is a click at its centre. Its name is its text too: a screen reader's
+// review reads a text anew each time (Orca's flat review keeps the names it
+// found when it began), so the board reviewed is the board as it is.
+class CellAccessible final : public CellOf<BoardCanvas>,
+                             public QAccessibleActionInterface,
+                             public QAccessibleTextInterface {
  public:
   CellAccessible(BoardCanvas* board, int cell) : CellOf(board), cell_(cell) {}
 
@@ -65,6 +70,8 @@ class CellAccessible final : public CellOf<BoardCanvas>, public QAccessibleActio
         return static_cast<QAccessibleTableCellInterface*>(this);
       case QAccessible::ActionInterface:
         return static_cast<QAccessibleActionInterface*>(this);
+      case QAccessible::TextInterface:
+        return static_cast<QAccessibleTextInterface*>(this);
       default:
         return nullptr;
     }
@@ -91,10 +98,51 @@ class CellAccessible final : public CellOf<BoardCanvas>, public QAccessibleActio
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+  // QAccessibleTextInterface: the name, read-only, with no caret or selection.
+  void selection(int, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+  }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int startOffset, int endOffset) const override {
+    return accessibility::textRange(name(), startOffset, endOffset);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                           int* endOffset) const override {
+    return accessibility::textPiece(name(), offset, type, accessibility::Piece::Before, startOffset,
+                                    endOffset);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                          int* endOffset) const override {
+    return accessibility::textPiece(name(), offset, type, accessibility::Piece::After, startOffset,
+                                    endOffset);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                       int* endOffset) const override {
+    return accessibility::textPiece(name(), offset, type, accessibility::Piece::At, startOffset,
+                                    endOffset);
+  }
+  int characterCount() const override { return static_cast<int>(name().size()); }
+  // The cell's own place for each character: its text is not drawn.
+  QRect characterRect(int offset) const override {
+    return offset >= 0 && offset < characterCount() ? rect() : QRect();
+  }
+  int offsetAtPoint(const QPoint& point) const override { return rect().contains(point) ? 0 : -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    accessibility::attributeRun(name(), offset, startOffset, endOffset);
+    return {};
+  }
+
  private:
   BoardLink* link() const {
     return owner_ ? owner_->findChild<BoardLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
   }
+  QString name() const { return text(QAccessible::Name); }
 
   int cell_;
 };

@@ -106,12 +106,7 @@ void LineEditAccessible::setCursorPosition(int position) {
 }
 
 QString LineEditAccessible::text(int startOffset, int endOffset) const {
-  const QString shown = readable();
-  if (endOffset < 0 || endOffset > shown.size()) {
-    endOffset = static_cast<int>(shown.size());
-  }
-  startOffset = std::clamp(startOffset, 0, endOffset);
-  return shown.mid(startOffset, endOffset - startOffset);
+  return accessibility::textRange(readable(), startOffset, endOffset);
 }
 
 int LineEditAccessible::characterCount() const {
@@ -180,16 +175,10 @@ void LineEditAccessible::scrollToSubstring(int startIndex, int) {
 }
 
 QString LineEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-  // One run without attributes over the whole text.
   if (offset == -2) {
     offset = cursorPosition();
   }
-  if (offset < 0 || offset > characterCount()) {
-    *startOffset = *endOffset = -1;
-    return {};
-  }
-  *startOffset = 0;
-  *endOffset = characterCount();
+  accessibility::attributeRun(readable(), offset, startOffset, endOffset);
   return {};
 }
 

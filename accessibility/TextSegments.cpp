@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 namespace vkn::accessibility {
 
@@ -79,6 +80,25 @@ QString textPiece(const QString& text, int offset, QAccessible::TextBoundaryType
   *start = bounds[index];
   *end = bounds[index + 1];
   return text.mid(*start, *end - *start);
+}
+
+QString textRange(const QString& text, int start, int end) {
+  const int length = static_cast<int>(text.size());
+  if (end < 0 || end > length) {
+    end = length;
+  }
+  start = std::clamp(start, 0, end);
+  return text.mid(start, end - start);
+}
+
+void attributeRun(const QString& text, int offset, int* start, int* end) {
+  const int length = static_cast<int>(text.size());
+  if (offset < 0 || offset > length) {
+    *start = *end = -1;
+    return;
+  }
+  *start = 0;
+  *end = length;
 }
 
 }  // namespace vkn::accessibility

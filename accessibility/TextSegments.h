@@ -18,4 +18,11 @@ enum class Piece { Before, At, After };
 QString textPiece(const QString& text, int offset, QAccessible::TextBoundaryType boundary,
                   Piece piece, int* start, int* end);
 
+// The text from start to end, both clamped to it; end -1 is the text's end.
+QString textRange(const QString& text, int start, int end);
+
+// The run of attributes at offset: one, over the whole text, and none
+// outside it (-1, -1).
+void attributeRun(const QString& text, int offset, int* start, int* end);
+
 }  // namespace vkn::accessibility

@@ -302,7 +302,24 @@ def play(game, speech, folder):
     # Against the computer, the lowest free cell each time: each move is told
     # with the computer's answer, "X: клетка 1. 0: клетка 5".
     told = []
-    for _ in range(5):
+
+    def top_row():
+        return " ".join(board.get_child_at_index(i).get_name() for i in range(3))
+
+    for move in range(5):
+        if move == 1:
+            # Orca's flat review, from the focus up to the board's top row,
+            # reads the board as it is.
+            said = speech.key_until("KP_Home", "the board's top row",
+                                    lambda line: "клетка 1:" in line, presses=10)
+            if top_row() not in said:
+                raise Failure("the top row %r was reviewed %r" % (top_row(), said))
+        if move == 2:
+            # The review stays on the row; reading it again gives the new marks.
+            said = speech.key_until("KP_Up", "the top row again", lambda line: bool(line),
+                                    presses=1)
+            if top_row() not in said:
+                raise Failure("the top row %r was reviewed %r after a move" % (top_row(), said))
         marks = [c.get_name().split(": ")[1] for c in children(board)]
         cell = marks.index("пусто") + 1
         speech.mark()

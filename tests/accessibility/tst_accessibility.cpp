@@ -220,6 +220,9 @@ void TestAccessibility::boardIsATableOfNineCells() {
     QCOMPARE(child->parent(), board);
     QCOMPARE(board->indexOfChild(child), cell - 1);
     QCOMPARE(child->text(QAccessible::Name), QStringLiteral("клетка %1: пусто").arg(cell));
+    // Its name is its text too, read anew by a review that keeps the cell.
+    QVERIFY(child->textInterface());
+    QCOMPARE(child->textInterface()->text(0, -1), child->text(QAccessible::Name));
     QAccessibleTableCellInterface* place = child->tableCellInterface();
     QVERIFY(place);
     QCOMPARE(place->rowIndex(), (cell - 1) / 3);
