@@ -33,12 +33,16 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
   if (WrappedInterface::makingQt()) {
     return nullptr;  // Qt's own, for a wrapper of the game's
   }
+#ifndef Q_OS_WIN
+  // AT-SPI only: Qt's UI Automation bridge tells a menu item's toggle state
+  // by itself.
   if (QAccessibleInterface* item = CheckableMenuItem::create(object)) {
     return item;
   }
   if (QAccessibleInterface* menu = MenuAccessible::create(object)) {
     return menu;
   }
+#endif
   // Every line edit, as Qt's own factory would, save a spin box's inner one,
   // which has none.
   if (auto* edit = qobject_cast<QLineEdit*>(object)) {

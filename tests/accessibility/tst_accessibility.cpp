@@ -198,6 +198,7 @@ class TestAccessibility : public QObject {
   void textPieces_data();
   void textPieces();
   void textBoxesAnswerEveryRequest();
+  void oddActionNamesDoNothing();
   void movesAreTold();
   void f10OpensTheMenuBar();
 };
@@ -432,8 +433,14 @@ void TestAccessibility::menuMarksAreCheckedStates() {
   ReadWindow window;
   QAccessibleInterface* bar = accessibleOf(window.base->menuBar());
   auto checkedOf = [&](const QString& item) {
-    // Each is a check box, read "checked" or "not checked".
-    QAccessibleInterface* found = findNamed(bar, QAccessible::CheckBox, item);
+  // Each is a check box, read "checked" or "not checked", over AT-SPI; a
+  // menu item that UI Automation tells can be toggled on Windows.
+#ifdef Q_OS_WIN
+    const QAccessible::Role role = QAccessible::MenuItem;
+#else
+    const QAccessible::Role role = QAccessible::CheckBox;
+#endif
+    QAccessibleInterface* found = findNamed(bar, role, item);
     if (!found || !found->state().checkable) {
       return QStringLiteral("no checkable ") + item;
     }
@@ -703,6 +710,44 @@ void TestAccessibility::textBoxesAnswerEveryRequest() {
   score->setText(QAccessible::Value, QStringLiteral("9:9"));
   QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("1:0"));
   QCOMPARE(score->text(QAccessible::Value), QStringLiteral("1:0"));
+}
+
+// An action by a name no object has, asked of every object of the main
+// window, does nothing and takes no time (a client sends any name it likes).
+void TestAccessibility::oddActionNamesDoNothing() {
+  ReadWindow window;
+  window.play({5});
+  QList<QAccessibleInterface*> all;
+  std::function<void(QAccessibleInterface*, int)> collect = [&](QAccessibleInterface* node,
+                                                                int depth) {
+    if (!node || depth > 12) {
+      return;
+    }
+    all.append(node);
+    for (int index = 0; index < node->childCount(); ++index) {
+      collect(node->child(index), depth + 1);
+    }
+  };
+  collect(accessibleOf(window.base.get()), 0);
+  QVERIFY(all.size() > 20);
+  int acting = 0;
+  for (QAccessibleInterface* node : all) {
+    if (QAccessibleActionInterface* actions = node->actionInterface()) {
+      ++acting;
+      for (const QString& name : {QString(), QStringLiteral("nonsense"), QStringLiteral("Press "),
+                                  QStringLiteral("\n")}) {
+        actions->doAction(name);
+        actions->keyBindingsForAction(name);
+        actions->localizedActionName(name);
+        actions->localizedActionDescription(name);
+      }
+    }
+  }
+  QVERIFY(acting > 9);
+  QCoreApplication::processEvents();
+  QCOMPARE(QString::fromStdString(window.boardText()), QStringLiteral("----X----"));
+  QVERIFY(window.desktop.messages.isEmpty());
+  QVERIFY(QApplication::activePopupWidget() == nullptr);
 }
 
 // While a screen reader is present, the round is told as it goes, one
