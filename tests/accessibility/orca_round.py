@@ -174,7 +174,7 @@ def main():
         game = subprocess.Popen([program], cwd=game_folder,
                                 env=dict(environment, QT_QPA_PLATFORM="xcb"))
         started.insert(0, game)
-        play(game, speech, game_folder)
+        play(game, speech)
     finally:
         # VKN_ORCA_LOG=FILE keeps Orca's log for a look at what it did.
         keep = os.environ.get("VKN_ORCA_LOG")
@@ -193,7 +193,7 @@ def main():
         shutil.rmtree(home, ignore_errors=True)
 
 
-def play(game, speech, folder):
+def play(game, speech):
     Atspi.init()
     desktop = Atspi.get_desktop(0)
 
