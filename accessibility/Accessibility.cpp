@@ -2,9 +2,12 @@
 
 #include <QAbstractItemModel>
 #include <QAccessible>
+#include <QLineEdit>
 
 #include "BoardAccessible.h"
 #include "BoardCanvas.h"
+#include "CheckableMenuItem.h"
+#include "LineEditAccessible.h"
 #include "RecordsGrid.h"
 #include "RecordsGridAccessible.h"
 
@@ -26,6 +29,27 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
   }
   if (auto* grid = qobject_cast<RecordsGrid*>(object)) {
     return new RecordsGridAccessible(grid);
+  }
+  if (WrappedInterface::makingQt()) {
+    return nullptr;  // Qt's own, for a wrapper of the game's
+  }
+#ifndef Q_OS_WIN
+  // AT-SPI only: Qt's UI Automation bridge tells a menu item's toggle state
+  // by itself.
+  if (QAccessibleInterface* item = CheckableMenuItem::create(object)) {
+    return item;
+  }
+  if (QAccessibleInterface* menu = MenuAccessible::create(object)) {
+    return menu;
+  }
+#endif
+  // Every line edit, as Qt's own factory would, save a spin box's inner one,
+  // which has none.
+  if (auto* edit = qobject_cast<QLineEdit*>(object)) {
+    if (edit->objectName() == QLatin1String("qt_spinbox_lineedit")) {
+      return nullptr;
+    }
+    return new LineEditAccessible(edit);
   }
   return nullptr;
 }

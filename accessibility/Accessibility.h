@@ -14,7 +14,7 @@ class Game;
 // table of nine cells that can be pressed, the records grid as a table.
 namespace accessibility {
 
-// Installs the interfaces for the board and the records grid; once per
+// Installs the interfaces for the board, the records grid and the text boxes; once per
 // process is enough, and further calls do nothing. Qt asks for them only when
 // an accessibility client is present.
 void install();

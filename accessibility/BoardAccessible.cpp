@@ -6,9 +6,11 @@
 #include <QWindow>
 
 #include "Accessibility.h"
+#include "Announcement.h"
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
 #include "Game.h"
+#include "TextSegments.h"
 #include "WinLines.h"
 
 namespace vkn {
@@ -26,8 +28,12 @@ QString markName(Mark mark) {
 }
 
 // One cell of the board: its name says its number and its mark; its press
-// action is a click at its centre.
-class CellAccessible final : public CellOf<BoardCanvas>, public QAccessibleActionInterface {
+// action is a click at its centre. Its name is its text too: a screen reader's
+// review reads a text anew each time (Orca's flat review keeps the names it
+// found when it began), so the board reviewed is the board as it is.
+class CellAccessible final : public CellOf<BoardCanvas>,
+                             public QAccessibleActionInterface,
+                             public QAccessibleTextInterface {
  public:
   CellAccessible(BoardCanvas* board, int cell) : CellOf(board), cell_(cell) {}
 
@@ -64,6 +70,8 @@ class CellAccessible final : public CellOf<BoardCanvas>, public QAccessibleActio
         return static_cast<QAccessibleTableCellInterface*>(this);
       case QAccessible::ActionInterface:
         return static_cast<QAccessibleActionInterface*>(this);
+      case QAccessible::TextInterface:
+        return static_cast<QAccessibleTextInterface*>(this);
       default:
         return nullptr;
     }
@@ -90,10 +98,51 @@ class CellAccessible final : public CellOf<BoardCanvas>, public QAccessibleActio
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+  // QAccessibleTextInterface: the name, read-only, with no caret or selection.
+  void selection(int, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+  }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int startOffset, int endOffset) const override {
+    return accessibility::textRange(name(), startOffset, endOffset);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                           int* endOffset) const override {
+    return accessibility::textPiece(name(), offset, type, accessibility::Piece::Before, startOffset,
+                                    endOffset);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                          int* endOffset) const override {
+    return accessibility::textPiece(name(), offset, type, accessibility::Piece::After, startOffset,
+                                    endOffset);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                       int* endOffset) const override {
+    return accessibility::textPiece(name(), offset, type, accessibility::Piece::At, startOffset,
+                                    endOffset);
+  }
+  int characterCount() const override { return static_cast<int>(name().size()); }
+  // The cell's own place for each character: its text is not drawn.
+  QRect characterRect(int offset) const override {
+    return offset >= 0 && offset < characterCount() ? rect() : QRect();
+  }
+  int offsetAtPoint(const QPoint& point) const override { return rect().contains(point) ? 0 : -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    accessibility::attributeRun(name(), offset, startOffset, endOffset);
+    return {};
+  }
+
  private:
   BoardLink* link() const {
     return owner_ ? owner_->findChild<BoardLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
   }
+  QString name() const { return text(QAccessible::Name); }
 
   int cell_;
 };
@@ -105,15 +154,36 @@ class CellAccessible final : public CellOf<BoardCanvas>, public QAccessibleActio
 BoardLink::BoardLink(BoardCanvas& board, Game& game) : QObject(&board), board_(board), game_(game) {
   setObjectName(QStringLiteral("boardAccessibility"));
   game_.setListener(this);
+  accessibility::whenActive(this, [this] { telling_ = true; });
 }
 
-BoardLink::~BoardLink() = default;
+BoardLink::~BoardLink() {
+  if (announcement_ != 0) {
+    QAccessible::deleteAccessibleInterface(announcement_);
+  }
+}
 
 QString BoardLink::cellName(int cell) const {
   return QStringLiteral("клетка %1: %2").arg(cell).arg(markName(game_.state().Cells[cell]));
 }
 
 QString BoardLink::status() const {
+  const QString lines = lineWords();
+  if (!lines.isEmpty()) {
+    return lines;
+  }
+  const GameState& state = game_.state();
+  if (state.boardFull()) {
+    return QStringLiteral("ничья");
+  }
+  return turn();
+}
+
+QString BoardLink::turn() const {
+  return QStringLiteral("ходит ") + markName(game_.state().Player1Turn ? Mark1 : Mark2);
+}
+
+QString BoardLink::lineWords() const {
   const GameState& state = game_.state();
   QStringList lines;
   for (const CompletedLine& completed : completedLines(state)) {
@@ -125,13 +195,7 @@ QString BoardLink::status() const {
                      .arg(markName(completed.winner == RoundResult::Player1Won ? Mark1 : Mark2),
                           cells.join(QStringLiteral(", "))));
   }
-  if (!lines.isEmpty()) {
-    return lines.join(QStringLiteral("; "));
-  }
-  if (state.boardFull()) {
-    return QStringLiteral("ничья");
-  }
-  return QStringLiteral("ходит ") + markName(state.Player1Turn ? Mark1 : Mark2);
+  return lines.join(QStringLiteral("; "));
 }
 
 void BoardLink::pressCell(int cell) {
@@ -168,9 +232,45 @@ void BoardLink::click(int cell) {
   QApplication::sendEvent(&board_, &release);
 }
 
-// Events only once a client has asked for the board: until then nobody can
-// be listening for its cells.
+void BoardLink::tell(const QString& words) {
+  if (!words.isEmpty()) {
+    told_.append(words);
+  }
+  if (!sayQueued_) {
+    sayQueued_ = true;
+    QMetaObject::invokeMethod(this, &BoardLink::sayNow, Qt::QueuedConnection);
+  }
+}
+
+void BoardLink::sayNow() {
+  sayQueued_ = false;
+  QStringList words;
+  if (roundStarting_) {
+    roundStarting_ = false;
+    words.append(QStringLiteral("новый раунд"));
+    words.append(told_);
+    words.append(turn());
+  } else {
+    words = told_;
+  }
+  told_.clear();
+  if (words.isEmpty()) {
+    return;
+  }
+  if (announcement_ == 0) {
+    announcement_ = QAccessible::registerAccessibleInterface(new Announcement(&board_));
+  }
+  static_cast<Announcement*>(QAccessible::accessibleInterface(announcement_))
+      ->say(words.join(QStringLiteral(". ")));
+}
+
+// The cells' events only once a client has asked for the board: until then
+// nobody can be listening for them. The announcements go out whenever a
+// client is connected (one need not have looked at the board).
 void BoardLink::markPlaced(int cell) {
+  if (telling_) {
+    tell(markName(game_.state().Cells[cell]) + QStringLiteral(": клетка ") + QString::number(cell));
+  }
   if (!accessible_) {
     return;
   }
@@ -189,6 +289,14 @@ void BoardLink::markPlaced(int cell) {
 }
 
 void BoardLink::roundEnded() {
+  if (telling_) {
+    // Before the message: the marks and the line are said now.
+    if (!lineTold_) {
+      lineTold_ = true;
+      tell(lineWords());
+    }
+    sayNow();
+  }
   if (!accessible_) {
     return;
   }
@@ -197,6 +305,12 @@ void BoardLink::roundEnded() {
 }
 
 void BoardLink::boardCleared() {
+  lineTold_ = false;
+  if (telling_) {
+    told_.clear();
+    roundStarting_ = true;
+    tell({});
+  }
   if (!accessible_) {
     return;
   }
@@ -225,6 +339,9 @@ BoardAccessible::~BoardAccessible() {
     if (id != 0) {
       QAccessible::deleteAccessibleInterface(id);
     }
+  }
+  if (outside_ != 0) {
+    QAccessible::deleteAccessibleInterface(outside_);
   }
 }
 
@@ -287,7 +404,7 @@ void* BoardAccessible::interface_cast(QAccessible::InterfaceType type) {
 
 QAccessibleInterface* BoardAccessible::cellAt(int row, int column) const {
   if (row < 0 || row > 2 || column < 0 || column > 2) {
-    return nullptr;
+    return OutsideCell::of(const_cast<BoardAccessible*>(this), outside_);
   }
   return cell(row * 3 + column + 1);
 }

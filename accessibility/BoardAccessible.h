@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <array>
 
 #include "GameListener.h"
@@ -19,6 +20,12 @@ class BoardAccessible;
 // technology: it reads the cells, presses them as a mouse click does, and
 // raises the events that tell a screen reader the board changed. It lives as
 // a child of the board and listens to the game.
+//
+// While assistive technology is in use it also tells the round as it goes,
+// in one announcement at a time (a screen reader cuts an utterance short
+// when the next one comes): the marks placed ("X: клетка 5", the computer's
+// answer with it), the completed line before the message ("три в ряд X:
+// клетки 1, 5, 9"), and at a new round whose move it is.
 class BoardLink final : public QObject, public GameListener {
   Q_OBJECT
  public:
@@ -30,6 +37,10 @@ class BoardLink final : public QObject, public GameListener {
   QString cellName(int cell) const;
   // Whose turn it is, or how the round has ended.
   QString status() const;
+  // "ходит X".
+  QString turn() const;
+  // "три в ряд X: клетки 1, 5, 9", each line completed; none: empty.
+  QString lineWords() const;
 
   // A left click at the cell's centre, delivered as the mouse's is, once the
   // caller has returned (a round may end in a modal message). Nothing happens
@@ -46,6 +57,17 @@ class BoardLink final : public QObject, public GameListener {
 
  private:
   void click(int cell);
+  // Adds to the next announcement, which goes out once the program is back
+  // in its event loop: a move and the computer's answer are told together.
+  void tell(const QString& words);
+  void sayNow();
+
+  bool telling_ = false;  // once assistive technology is in use
+  QStringList told_;
+  bool sayQueued_ = false;
+  bool roundStarting_ = false;
+  bool lineTold_ = false;
+  QAccessible::Id announcement_ = 0;
 
   BoardCanvas& board_;
   Game& game_;
@@ -82,6 +104,7 @@ class BoardAccessible final : public QAccessibleWidget, public UnselectableTable
  private:
   QPointer<BoardLink> link_;
   mutable std::array<QAccessible::Id, 9> cells_{};
+  mutable QAccessible::Id outside_ = 0;
 };
 
 }  // namespace vkn

@@ -163,6 +163,9 @@ RecordsGridAccessible::RecordsGridAccessible(RecordsGrid* grid)
 
 RecordsGridAccessible::~RecordsGridAccessible() {
   dropCells();
+  if (outside_ != 0) {
+    QAccessible::deleteAccessibleInterface(outside_);
+  }
   delete watcher_.data();
 }
 
@@ -253,7 +256,8 @@ void* RecordsGridAccessible::interface_cast(QAccessible::InterfaceType type) {
 }
 
 QAccessibleInterface* RecordsGridAccessible::cellAt(int row, int column) const {
-  return row >= 0 ? cellInterface(row, column) : nullptr;
+  QAccessibleInterface* cell = row >= 0 ? cellInterface(row, column) : nullptr;
+  return cell ? cell : OutsideCell::of(const_cast<RecordsGridAccessible*>(this), outside_);
 }
 
 QString RecordsGridAccessible::columnDescription(int column) const {

@@ -49,6 +49,7 @@ class RecordsGridAccessible final : public QAccessibleWidget, public Unselectabl
 
  private:
   mutable QHash<qint64, QAccessible::Id> cells_;  // by row * kColumns + column
+  mutable QAccessible::Id outside_ = 0;
   QPointer<QObject> watcher_;
 };
 

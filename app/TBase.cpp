@@ -13,6 +13,7 @@
 #include "Characters.h"
 #include "EditingDoneFilter.h"
 #include "MainWindowLayout.h"
+#include "MenuBarKey.h"
 #include "MenuItem.h"
 #include "NameEdit.h"
 #include "PendingRounds.h"
@@ -111,6 +112,7 @@ void TBase::buildControls() {
 void TBase::buildMenu() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu1"));
+  openMenuBarWithF10(bar);
   auto item = [](const char* name, const char* caption, MenuItem* parent) {
     return new MenuItem(QString::fromLatin1(name), QString::fromUtf8(caption), parent);
   };

@@ -29,9 +29,9 @@ if [ "$what" != play ]; then
     desktop-file-utils appstream dpkg-dev
     # A second compiler for the sanitizer build.
     clang
-    # The accessibility test: a private D-Bus session, the accessibility bus
-    # and an AT-SPI client.
-    dbus-daemon at-spi2-core python3-pyatspi
+    # The accessibility tests: a private D-Bus session, the accessibility bus
+    # and an AT-SPI client; the screen reader Orca and its speech server.
+    dbus-daemon at-spi2-core python3-pyatspi orca speech-dispatcher
   )
 fi
 if [ "$what" = windows ]; then

@@ -155,8 +155,9 @@ def play(game, folder):
     bar = find(window, Atspi.Role.MENU_BAR)
     settings = find(bar, Atspi.Role.MENU_ITEM, "Настройки")
     opponent = find(settings, Atspi.Role.MENU_ITEM, "соперник")
-    computer = find(opponent, Atspi.Role.MENU_ITEM, "вельмотрон")
-    friend = find(opponent, Atspi.Role.MENU_ITEM, "друг")
+    # Checkable items are check boxes: read "checked" or "not checked".
+    computer = find(opponent, Atspi.Role.CHECK_BOX, "вельмотрон")
+    friend = find(opponent, Atspi.Role.CHECK_BOX, "друг")
     if not checked(friend) or checked(computer):
         raise Failure("the friend is not the checked opponent at start")
     def submenu_showing(item):

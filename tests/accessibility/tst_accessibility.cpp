@@ -12,6 +12,7 @@
 #include "Accessibility.h"
 #include "GameWindow.h"
 #include "RecordEntry.h"
+#include "TextSegments.h"
 
 using namespace vkn;
 using namespace vkn::testing;
@@ -94,11 +95,12 @@ QList<Heard> heard;
 void listen(QAccessibleEvent* event) {
   const QAccessible::Event type = event->type();
   if (type != QAccessible::NameChanged && type != QAccessible::DescriptionChanged &&
-      type != QAccessible::TableModelChanged && type != QAccessible::Focus) {
+      type != QAccessible::TableModelChanged && type != QAccessible::Focus &&
+      type != QAccessible::ObjectShow) {
     return;
   }
   QAccessibleInterface* iface = event->accessibleInterface();
-  if (!iface) {
+  if (!iface || (type == QAccessible::ObjectShow && iface->role() != QAccessible::Notification)) {
     return;
   }
   Heard entry{type, iface->text(QAccessible::Name), iface->text(QAccessible::Description)};
@@ -193,6 +195,12 @@ class TestAccessibility : public QObject {
   void controlsHaveNames();
   void menuMarksAreCheckedStates();
   void recordsGridIsATable();
+  void textPieces_data();
+  void textPieces();
+  void textBoxesAnswerEveryRequest();
+  void oddActionNamesDoNothing();
+  void movesAreTold();
+  void f10OpensTheMenuBar();
 };
 
 void TestAccessibility::boardIsATableOfNineCells() {
@@ -213,6 +221,9 @@ void TestAccessibility::boardIsATableOfNineCells() {
     QCOMPARE(child->parent(), board);
     QCOMPARE(board->indexOfChild(child), cell - 1);
     QCOMPARE(child->text(QAccessible::Name), QStringLiteral("клетка %1: пусто").arg(cell));
+    // Its name is its text too, read anew by a review that keeps the cell.
+    QVERIFY(child->textInterface());
+    QCOMPARE(child->textInterface()->text(0, -1), child->text(QAccessible::Name));
     QAccessibleTableCellInterface* place = child->tableCellInterface();
     QVERIFY(place);
     QCOMPARE(place->rowIndex(), (cell - 1) / 3);
@@ -416,14 +427,28 @@ void TestAccessibility::controlsHaveNames() {
   QCOMPARE(pictureNames(), (QStringList{QStringLiteral("игрок"), QStringLiteral("игрок")}));
 }
 
-// The menu's radio and check marks are checked states, and "вельмотрон",
+// The menu's radio and check marks are checked states of check boxes, and "вельмотрон",
 // whose mark the menu may draw itself, is drawn marked exactly when it says so.
 void TestAccessibility::menuMarksAreCheckedStates() {
   ReadWindow window;
   QAccessibleInterface* bar = accessibleOf(window.base->menuBar());
   auto checkedOf = [&](const QString& item) {
-    QAccessibleInterface* found = findNamed(bar, QAccessible::MenuItem, item);
-    return found ? QString::number(found->state().checked) : QStringLiteral("missing ") + item;
+  // Each is a check box, read "checked" or "not checked", over AT-SPI; a
+  // menu item that UI Automation tells can be toggled on Windows.
+#ifdef Q_OS_WIN
+    const QAccessible::Role role = QAccessible::MenuItem;
+#else
+    const QAccessible::Role role = QAccessible::CheckBox;
+#endif
+    QAccessibleInterface* found = findNamed(bar, role, item);
+    if (!found || !found->state().checkable) {
+      return QStringLiteral("no checkable ") + item;
+    }
+    // Its menu finds it: a screen reader takes an item it cannot place for gone.
+    if (found->parent()->child(found->parent()->indexOfChild(found)) != found) {
+      return QStringLiteral("misplaced ") + item;
+    }
+    return QString::number(found->state().checked);
   };
   QMenu* opponentMenu = nullptr;
   for (QMenu* menu : window.base->findChildren<QMenu*>()) {
@@ -568,6 +593,231 @@ void TestAccessibility::recordsGridIsATable() {
            entry.name == QStringLiteral("таблица рекордов");
   }));
   window.form1->hide();
+}
+
+void TestAccessibility::textPieces_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("offset");
+  QTest::addColumn<int>("boundary");
+  QTest::addColumn<int>("piece");
+  QTest::addColumn<QString>("expected");
+  QTest::addColumn<int>("start");
+  QTest::addColumn<int>("end");
+  const int at = int(accessibility::Piece::At);
+  const int before = int(accessibility::Piece::Before);
+  const int after = int(accessibility::Piece::After);
+  const QString score = QStringLiteral("0:0");
+  const QString name = QStringLiteral("Игрок 1");
+  // The caret at the end: the line and the last word are there whole, no
+  // character is.
+  QTest::newRow("line at end") << score << 3 << int(QAccessible::LineBoundary) << at << score << 0
+                               << 3;
+  QTest::newRow("line at last") << score << 2 << int(QAccessible::LineBoundary) << at << score << 0
+                                << 3;
+  QTest::newRow("line at -1") << name << -1 << int(QAccessible::LineBoundary) << at << name << 0
+                              << 7;
+  QTest::newRow("line before") << name << 3 << int(QAccessible::LineBoundary) << before << "" << 0
+                               << 0;
+  QTest::newRow("line after") << name << 3 << int(QAccessible::LineBoundary) << after << "" << 7
+                              << 7;
+  QTest::newRow("word at end") << name << 7 << int(QAccessible::WordBoundary) << at << "1" << 6
+                               << 7;
+  QTest::newRow("word at start") << name << 0 << int(QAccessible::WordBoundary) << at
+                                 << QStringLiteral("Игрок") << 0 << 5;
+  QTest::newRow("word before end")
+      << name << 7 << int(QAccessible::WordBoundary) << before << " " << 5 << 6;
+  QTest::newRow("word after start")
+      << name << 0 << int(QAccessible::WordBoundary) << after << " " << 5 << 6;
+  QTest::newRow("sentence at end")
+      << score << 3 << int(QAccessible::SentenceBoundary) << at << score << 0 << 3;
+  QTest::newRow("char at end") << score << 3 << int(QAccessible::CharBoundary) << at << "" << 3
+                               << 3;
+  QTest::newRow("char before end")
+      << score << 3 << int(QAccessible::CharBoundary) << before << "0" << 2 << 3;
+  QTest::newRow("char at 1") << score << 1 << int(QAccessible::CharBoundary) << at << ":" << 1 << 2;
+  QTest::newRow("past the end") << score << 4 << int(QAccessible::WordBoundary) << at << "" << -1
+                                << -1;
+  QTest::newRow("before the start")
+      << score << -3 << int(QAccessible::CharBoundary) << at << "" << -1 << -1;
+  QTest::newRow("empty text") << QString() << 0 << int(QAccessible::WordBoundary) << at << "" << 0
+                              << 0;
+}
+
+void TestAccessibility::textPieces() {
+  QFETCH(QString, text);
+  QFETCH(int, offset);
+  QFETCH(int, boundary);
+  QFETCH(int, piece);
+  QFETCH(QString, expected);
+  QFETCH(int, start);
+  QFETCH(int, end);
+  int gotStart = 0;
+  int gotEnd = 0;
+  QCOMPARE(accessibility::textPiece(text, offset, QAccessible::TextBoundaryType(boundary),
+                                    accessibility::Piece(piece), &gotStart, &gotEnd),
+           expected);
+  QCOMPARE(gotStart, start);
+  QCOMPARE(gotEnd, end);
+}
+
+// Every request of the text interface, with every boundary type and offsets
+// at and beyond the ends, comes back from the score box and the name boxes
+// (Qt's own boundary code never returned for a word at the end), and the
+// line at the caret at the end is the whole text.
+void TestAccessibility::textBoxesAnswerEveryRequest() {
+  ReadWindow window;
+  window.play({1, 4, 2, 5, 3});
+  for (const char* box : {"EditScore", "Player1", "Player2"}) {
+    QLineEdit* edit = window.edit(box);
+    QAccessibleTextInterface* text = accessibleOf(edit)->textInterface();
+    QVERIFY(text);
+    const QString shown = edit->text();
+    const int length = static_cast<int>(shown.size());
+    QCOMPARE(text->characterCount(), length);
+    edit->setCursorPosition(length);
+    int start = -5;
+    int end = -5;
+    QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+             shown);
+    QCOMPARE(text->textAtOffset(length - 1, QAccessible::LineBoundary, &start, &end), shown);
+    // One run of attributes over the whole text, from any offset in it: a
+    // screen reader splits what it speaks by these runs (Qt's own gave empty
+    // runs, and Orca dropped the last character of a box it read).
+    for (int offset = 0; offset < length; ++offset) {
+      QCOMPARE(text->attributes(offset, &start, &end), QString());
+      QCOMPARE(start, 0);
+      QCOMPARE(end, length);
+    }
+    for (int boundary = QAccessible::CharBoundary; boundary <= QAccessible::NoBoundary;
+         ++boundary) {
+      for (int offset : {-2, -1, 0, length - 1, length, length + 1, 1000}) {
+        const auto type = QAccessible::TextBoundaryType(boundary);
+        for (const QString& piece : {text->textBeforeOffset(offset, type, &start, &end),
+                                     text->textAtOffset(offset, type, &start, &end),
+                                     text->textAfterOffset(offset, type, &start, &end)}) {
+          QVERIFY(piece.size() <= length);
+        }
+        text->characterRect(offset);
+        text->attributes(offset, &start, &end);
+        QVERIFY(text->text(offset, length + 1).size() <= length);
+      }
+    }
+  }
+  // The read-only score box takes no text from a client.
+  QAccessibleInterface* score = accessibleOf(window.edit("EditScore"));
+  QVERIFY(score->state().readOnly);
+  score->editableTextInterface()->insertText(0, QStringLiteral("9"));
+  score->setText(QAccessible::Value, QStringLiteral("9:9"));
+  QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("1:0"));
+  QCOMPARE(score->text(QAccessible::Value), QStringLiteral("1:0"));
+}
+
+// An action by a name no object has, asked of every object of the main
+// window, does nothing and takes no time (a client sends any name it likes).
+void TestAccessibility::oddActionNamesDoNothing() {
+  ReadWindow window;
+  window.play({5});
+  QList<QAccessibleInterface*> all;
+  std::function<void(QAccessibleInterface*, int)> collect = [&](QAccessibleInterface* node,
+                                                                int depth) {
+    if (!node || depth > 12) {
+      return;
+    }
+    all.append(node);
+    for (int index = 0; index < node->childCount(); ++index) {
+      collect(node->child(index), depth + 1);
+    }
+  };
+  collect(accessibleOf(window.base.get()), 0);
+  QVERIFY(all.size() > 20);
+  int acting = 0;
+  for (QAccessibleInterface* node : all) {
+    if (QAccessibleActionInterface* actions = node->actionInterface()) {
+      ++acting;
+      for (const QString& name : {QString(), QStringLiteral("nonsense"), QStringLiteral("Press "),
+                                  QStringLiteral("\n")}) {
+        actions->doAction(name);
+        actions->keyBindingsForAction(name);
+        actions->localizedActionName(name);
+        actions->localizedActionDescription(name);
+      }
+    }
+  }
+  QVERIFY(acting > 9);
+  QCoreApplication::processEvents();
+  QCOMPARE(QString::fromStdString(window.boardText()), QStringLiteral("----X----"));
+  QVERIFY(window.desktop.messages.isEmpty());
+  QVERIFY(QApplication::activePopupWidget() == nullptr);
+}
+
+// While a screen reader is present, the round is told as it goes, one
+// announcement at a time: the marks placed by a move and the answer to it,
+// the completed line before the message, whose move it is at a new round.
+void TestAccessibility::movesAreTold() {
+  ReadWindow window;
+  window.base->MenuItem222Click();  // the computer: a new round
+  QTRY_COMPARE_WITH_TIMEOUT(heardNames(QAccessible::ObjectShow),
+                            QStringList{QStringLiteral("новый раунд. ходит X")}, 10000);
+  QStringList toldAtMessage;
+  window.desktop.onMessage = [&](const QString&) {
+    toldAtMessage = heardNames(QAccessible::ObjectShow);
+  };
+  QStringList expected{QStringLiteral("новый раунд. ходит X")};
+  while (window.desktop.messages.isEmpty()) {
+    heard.erase(
+        std::remove_if(heard.begin(), heard.end(),
+                       [](const Heard& entry) { return entry.type != QAccessible::ObjectShow; }),
+        heard.end());
+    const std::string before = window.boardText();
+    const int cell = static_cast<int>(before.find('-')) + 1;
+    window.click(cell);
+    const std::string after = window.boardText();
+    QString told = QStringLiteral("X: клетка %1").arg(cell);
+    for (int other = 1; other <= 9; ++other) {
+      if (before[other - 1] == '-' && after[other - 1] == '0') {
+        told += QStringLiteral(". 0: клетка %1").arg(other);
+      }
+    }
+    if (window.desktop.messages.isEmpty()) {
+      expected.append(told);
+      QTRY_COMPARE_WITH_TIMEOUT(heardNames(QAccessible::ObjectShow), expected, 10000);
+    } else {
+      // The last move: told with its line before the message comes.
+      QCOMPARE(toldAtMessage.size(), expected.size() + 1);
+      QVERIFY2(toldAtMessage.last().startsWith(told.left(12)), qPrintable(toldAtMessage.last()));
+      if (window.desktop.messages.first().startsWith(QStringLiteral("Ура"))) {
+        QVERIFY2(toldAtMessage.last().contains(QStringLiteral("три в ряд 0: клетки ")),
+                 qPrintable(toldAtMessage.last()));
+      }
+    }
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(heardNames(QAccessible::ObjectShow).last(),
+                            QStringLiteral("новый раунд. ходит X"), 10000);
+}
+
+// F10 opens the first menu from any control, and the Tab order stays.
+void TestAccessibility::f10OpensTheMenuBar() {
+  GameWindow window;
+  QVERIFY(QTest::qWaitForWindowActive(window.base.get()));
+  QLineEdit* name = window.edit("Player1");
+  name->setFocus();
+  QTest::keyClick(name, Qt::Key_F10);
+  QMenu* first = window.item("MenuItem1")->menu();
+  QTRY_VERIFY_WITH_TIMEOUT(first->isVisible(), 10000);
+  QCOMPARE(window.base->menuBar()->activeAction(), window.item("MenuItem1"));
+  // The arrows go on from there as from a menu opened by the mouse.
+  QTest::keyClick(first, Qt::Key_Right);
+  QMenu* second = window.item("MenuItem2")->menu();
+  QTRY_VERIFY_WITH_TIMEOUT(second->isVisible(), 10000);
+  QVERIFY(!first->isVisible());
+  QTest::keyClick(second, Qt::Key_Left);
+  QTRY_VERIFY_WITH_TIMEOUT(first->isVisible(), 10000);
+  QTest::keyClick(first, Qt::Key_Escape);
+  QTest::keyClick(window.base->menuBar(), Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!first->isVisible(), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), name, 10000);
+  QTest::keyClick(name, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), window.edit("Player2"));
 }
 
 QTEST_MAIN(TestAccessibility)
