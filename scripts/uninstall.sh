@@ -13,7 +13,7 @@ if [ ! -f "$manifest" ]; then
   exit 1
 fi
 folders=()
-while IFS= read -r file; do
+while IFS= read -r file || [ -n "$file" ]; do  # its last line has no line break
   [ -n "$file" ] || continue
   rm -f -- "$file"
   folders+=("$(dirname -- "$file")")
