@@ -78,6 +78,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
+[ "$(field Recommends)" = qt6-wayland ] || fail "Recommends: $(field Recommends), not qt6-wayland"
 [ "$(field Homepage)" = "$website" ] || fail "Homepage: $(field Homepage), not the build's $website"
 depends=$(field Depends)
 echo "package test: Depends: $depends"
