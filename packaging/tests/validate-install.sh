@@ -127,7 +127,7 @@ homepage=$(grep -c '<url type="homepage">' "$metainfo" || true)
 if [ "$website_is_placeholder" = ON ]; then
   [ "$homepage" = 0 ] || fail "the AppStream file gives the placeholder address as its homepage"
 else
-  grep -Fxq "  <url type=\"homepage\">${website//&/&amp;}</url>" "$metainfo" ||
+  grep -Fxq "  <url type=\"homepage\">$website</url>" "$metainfo" ||
     fail "the AppStream file does not give the homepage $website"
 fi
 
