@@ -104,7 +104,7 @@ void TBase::showCharacter(int level) {
 void TBase::MenuItem31Click() {
   platform_.showMessage(this, QStringLiteral("ВельмоКрестикиНолики\n"
                                              "Автор: команда ВельмоКрестикиНолики\n"
-                                             "Сайт https://velmo.example.org\n"
+                                             "Сайт " VKN_WEBSITE "\n"
                                              "дата сборки 6 августа 2012"));
 }
 

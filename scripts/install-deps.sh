@@ -2,15 +2,16 @@
 # Installs the Debian 12 packages the game needs, skipping those already
 # there. Uses sudo when not run as root.
 #   scripts/install-deps.sh play      to build and play
+#   scripts/install-deps.sh package   also to make the Debian package
 #   scripts/install-deps.sh test      also to run every test (the default)
 #   scripts/install-deps.sh windows   also to build and test for Windows
 set -euo pipefail
 
 what=${1:-test}
 case "$what" in
-  play | test | windows) ;;
+  play | package | test | windows) ;;
   *)
-    echo "usage: $0 [play|test|windows]" >&2
+    echo "usage: $0 [play|package|test|windows]" >&2
     exit 2
     ;;
 esac
@@ -21,17 +22,24 @@ packages=(
   fonts-dejavu-core
 )
 if [ "$what" != play ]; then
+  # CPack's Debian packager: dpkg-shlibdeps finds the dependencies, file tells
+  # it which files are programs.
+  packages+=(dpkg-dev file)
+fi
+if [ "$what" != play ] && [ "$what" != package ]; then
   packages+=(
     xvfb xauth xdotool x11-utils
     # A real window manager for the window tests.
     openbox
     libxcb1-dev
-    desktop-file-utils appstream dpkg-dev
+    desktop-file-utils appstream
     # A second compiler for the sanitizer build.
     clang
     # The accessibility tests: a private D-Bus session, the accessibility bus
     # and an AT-SPI client; the screen reader Orca and its speech server.
     dbus-daemon at-spi2-core python3-pyatspi orca speech-dispatcher
+    # The same round under Wayland: a headless compositor and Qt's plugin.
+    weston qt6-wayland
   )
 fi
 if [ "$what" = windows ]; then
@@ -60,6 +68,11 @@ fi
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "These packages are missing: ${missing[*]}" >&2
+    echo "Installing them needs root: run this again as root (su -)." >&2
+    exit 1
+  fi
   sudo=(sudo)
 fi
 echo "Installing: ${missing[*]}"

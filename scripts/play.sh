@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it.
+# Installs what is missing, builds the game and starts it as the desktop's
+# menu entry does, in the same folder, so both keep the same records:
+# $XDG_DATA_HOME/velmokrestikinoliki, by default
+# ~/.local/share/velmokrestikinoliki, made when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh play
@@ -7,4 +10,11 @@ scripts/install-deps.sh play
 cmake -S . -B build-play -G Ninja -DCMAKE_BUILD_TYPE=Release -DVKN_BUILD_TESTS=OFF \
   -DVKN_BUILD_BENCH=OFF -DVKN_BUILD_TOOLS=OFF
 cmake --build build-play --target velmokrestikinoliki
-exec build-play/app/velmokrestikinoliki
+# The menu entry's own command, which moves to that folder (making it) and
+# runs the program, here the one just built: its words as the desktop entry
+# rules unquote them (backslash escapes first, then the shell's quoting).
+launchers=(build-play/packaging/*.desktop)
+command=$(sed -n 's/^Exec=//p' "${launchers[0]}")
+command=${command//\\\\/\\}
+eval "set -- $command"
+PATH=$PWD/build-play/app:$PATH exec "$@"

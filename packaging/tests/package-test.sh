@@ -13,7 +13,7 @@
 # skipped (exit 77).
 #
 # Usage: package-test.sh BUILD_DIR WINDOW_TEST PACKAGE APP_ID PROGRAM ICON_NAME
-#                        LICENSE_DEBIAN
+#                        LICENSE_DEBIAN WEBSITE
 set -euo pipefail
 
 build_dir=$1
@@ -23,6 +23,7 @@ app_id=$4
 program=$5
 icon_name=$6
 license=$7
+website=$8
 here=$(cd "$(dirname "$0")" && pwd)
 skipped=77
 
@@ -77,6 +78,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
+[ "$(field Recommends)" = qt6-wayland ] || fail "Recommends: $(field Recommends), not qt6-wayland"
+[ "$(field Homepage)" = "$website" ] || fail "Homepage: $(field Homepage), not the build's $website"
 depends=$(field Depends)
 echo "package test: Depends: $depends"
 # dpkg-shlibdeps names the libraries the program links; the xcb platform

@@ -3,10 +3,12 @@
 # the program, the launcher, the AppStream file, the icon at every size and
 # the copyright file, with the launcher and the AppStream file as the
 # desktop's validators want them (desktop-file-validate; appstreamcli,
-# offline) and the game's licence named in the AppStream and copyright files.
+# offline), the game's licence named in the AppStream and copyright files and
+# its web address as the AppStream homepage, unless the address is the
+# placeholder. Then scripts/uninstall.sh removes it all again, folders too.
 #
 # Usage: validate-install.sh BUILD_DIR APP_ID PROGRAM ICON_NAME PACKAGE
-#                            LICENSE_SPDX LICENSE_DEBIAN
+#                            LICENSE_SPDX LICENSE_DEBIAN WEBSITE IS_PLACEHOLDER
 set -euo pipefail
 
 build_dir=$1
@@ -16,6 +18,8 @@ icon_name=$4
 package=$5
 license_spdx=$6
 license_debian=$7
+website=$8
+website_is_placeholder=$9
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
@@ -72,7 +76,18 @@ check_launcher_folder() {
 }
 
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+# The install writes its manifest into the build folder: whatever a real
+# install left there is put back afterwards, for scripts/uninstall.sh.
+manifest=$build_dir/install_manifest.txt
+[ -f "$manifest" ] && cp -p "$manifest" "$root/manifest.saved"
+restore_manifest() {
+  if [ -f "$root/manifest.saved" ]; then
+    cp -p "$root/manifest.saved" "$manifest"
+  else
+    rm -f "$manifest"
+  fi
+}
+trap 'restore_manifest; rm -rf "$root"' EXIT
 cmake --install "$build_dir" --prefix "$root/usr" >"$root/install.log" 2>&1 ||
   { cat "$root/install.log" >&2; fail "cmake --install failed"; }
 
@@ -106,6 +121,16 @@ grep -Fxq "  <project_license>$license_spdx</project_license>" "$metainfo" ||
 bash "$here/check-copyright.sh" "$root/usr/share/doc/$package/copyright" "$license_debian" \
   "$here/../../LICENSE" || fail "the installed copyright file is not as Debian wants it"
 
+# The web address: the AppStream homepage, left out while it is the
+# placeholder.
+homepage=$(grep -c '<url type="homepage">' "$metainfo" || true)
+if [ "$website_is_placeholder" = ON ]; then
+  [ "$homepage" = 0 ] || fail "the AppStream file gives the placeholder address as its homepage"
+else
+  grep -Fxq "  <url type=\"homepage\">$website</url>" "$metainfo" ||
+    fail "the AppStream file does not give the homepage $website"
+fi
+
 # Any warning counts as a failure: the validators' exit codes let hints pass.
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
 [ -z "$report" ] || fail "desktop-file-validate: $report"
@@ -114,4 +139,9 @@ report=$(appstreamcli validate --no-net --strict --explain "$metainfo" 2>&1) ||
 # The tree as a whole: the metainfo file's launchable is the launcher beside it.
 report=$(appstreamcli validate-tree --no-net --explain "$root" 2>&1) ||
   fail "appstreamcli validate-tree: $report"
-echo "validate-install: the installed files are valid"
+# The uninstall the README gives: nothing stays but the prefix's bin and
+# share.
+bash "$here/../../scripts/uninstall.sh" "$build_dir" >/dev/null || fail "scripts/uninstall.sh failed"
+left=$(cd "$root/usr" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./bin ./share " ] || fail "after scripts/uninstall.sh there stay: $left"
+echo "validate-install: the installed files are valid, and the uninstall removes them"

@@ -5,7 +5,8 @@ cells, reads the win or draw message and presses its OK, presses the trophy
 button and reads the records table, then checks records.dat.
 
 Usage: atspi_round.py PROGRAM  (inside a D-Bus session with the
-accessibility bus and an X server; see atspi-session.sh)."""
+accessibility bus and an X server, or a Wayland compositor when
+VKN_ATSPI_DISPLAY=wayland; see atspi-session.sh and wayland-session.sh)."""
 
 import os
 import signal
@@ -110,7 +111,9 @@ def records(path):
 def main():
     program = os.path.abspath(sys.argv[1])
     folder = tempfile.mkdtemp(prefix="vkn-atspi-")
-    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    # The display server the session script started: X11 or Wayland.
+    platform = "wayland" if os.environ.get("VKN_ATSPI_DISPLAY") == "wayland" else "xcb"
+    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM=platform)
     game = subprocess.Popen([program], cwd=folder, env=environment)
     try:
         play(game, folder)

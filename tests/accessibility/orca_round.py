@@ -164,6 +164,11 @@ def main():
     try:
         started.append(subprocess.Popen(["openbox"], env=environment,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # openbox lists the windows it manages once it has finished starting;
+        # a window mapped before then may never be managed.
+        wait_for("openbox to finish starting", lambda: subprocess.run(
+            ["xprop", "-root", "_NET_CLIENT_LIST"], env=environment, capture_output=True,
+            text=True).stdout.startswith("_NET_CLIENT_LIST(WINDOW)"))
         started.append(subprocess.Popen(
             ["orca", "--replace", "-u", os.path.join(home, "orca"), "--debug-file=" + speech.path],
             env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))

@@ -211,12 +211,14 @@ class MenuTest : public QObject {
     window.desktop.realMessages = &realDesktop;
     QList<int> lines;
     QFont font;
+    QString shownText;
     QTimer reader;
     connect(&reader, &QTimer::timeout, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
           lines = visibleTextLines(label);
           font = label->font();
+          shownText = label->text();
         }
         box->accept();
       }
@@ -236,6 +238,11 @@ class MenuTest : public QObject {
     };
     QVERIFY2(inkMatches(lines[0], QStringLiteral("ВельмоКрестикиНолики")), "first line");
     QVERIFY2(inkMatches(lines[3], QStringLiteral("дата сборки 6 августа 2012")), "last line");
+    // The web site is the build's setting, as the packages give it.
+    const QString website = qEnvironmentVariable("VKN_WEBSITE");
+    QVERIFY(website.startsWith(QStringLiteral("http")));
+    QCOMPARE(shownText.split(QLatin1Char('\n')).value(2), QStringLiteral("Сайт ") + website);
+    QVERIFY2(inkMatches(lines[2], QStringLiteral("Сайт ") + website), "web site line");
   }
 
   void resetLeavesOneRecord() {
