@@ -141,18 +141,18 @@ installed_folder=$(unix_path "$installed_windows")
 temp_folder=$(unix_path "$(windows_variable TEMP)")
 
 # An uninstaller run as Apps runs it hands over to a copy of itself in the
-# temporary folder (~nsu*.tmp) and returns at once. Waits until that copy has
-# ended, then fails if anything of it stayed.
+# temporary folder (~nsu*.tmp) and returns at once; the copy, as it ends,
+# starts a batch file (~nsu*.tmp.cmd) that removes it. Waits until both have
+# ended and nothing of them is left in the temporary folder, or fails.
 uninstaller_copy_gone() {
-  local when=$1 _
+  local when=$1 _ left
   for _ in $(seq 1 600); do
-    pgrep -f '~nsu[^ ]*\.tmp' >/dev/null || break
+    left=$(cd "$temp_folder" && find . -maxdepth 1 -iname '~nsu*' | tr '\n' ' ')
+    ! pgrep -if '~nsu' >/dev/null && [ -z "$left" ] && return 0
     sleep 0.1
   done
-  ! pgrep -f '~nsu[^ ]*\.tmp' >/dev/null || fail "the uninstaller's copy still runs, $when"
-  local left
-  left=$(cd "$temp_folder" && find . -maxdepth 1 -name '~nsu*.tmp' | tr '\n' ' ')
-  [ -z "$left" ] || fail "the uninstaller left its copy in the temporary folder, $when: $left" \
+  pgrep -ifa '~nsu' >&2 || true
+  fail "the uninstaller's copy stayed in the temporary folder, $when: $left" \
     "$(cd "$temp_folder" && find . -path './~nsu*' -type f | tr '\n' ' ')"
 }
 
