@@ -247,6 +247,8 @@ bash "$here/notices-test.sh" "$installed_folder" "$here/.." ||
   fail "the licences and notices do not match what is shipped"
 # The uninstaller's own version details: Windows names it by them.
 . "$here/version-details.sh"
+# (expect_strings compares with version4.)
+# shellcheck disable=SC2034
 version4=$(fixed_versions "$installer" | cut -d' ' -f1)
 installer_copyright=$(version_strings "$installer" | sed -n 's/^LegalCopyright=//p' | head -1)
 [[ $installer_copyright =~ [0-9]{4} ]] || fail "the installer's copyright \"$installer_copyright\" has no year"
