@@ -29,17 +29,47 @@ elseif(MSVC)
 endif()
 
 # Qt is used under the LGPL: its licence text (with the GPL it adds to, which
-# is the game's licence too) and a notice naming Qt's version and where its
-# source and our build script are.
+# is the game's licence too), a notice naming Qt's version and its exact
+# source, and the script and patch that built our Qt from that source, so
+# that nothing depends on asking us. THIRD-PARTY-NOTICES.txt gives the
+# notices of what the DLLs bundle (installer-test.sh checks it against the
+# DLLs). The texts get Windows line ends (older Notepads show a file with
+# bare LFs as one line); the repository keeps LF.
 set(VKN_QT_VERSION ${Qt6Core_VERSION})
-set(VKN_HOMEPAGE ${CPACK_PACKAGE_HOMEPAGE_URL})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/licenses/Qt-NOTICE.txt.in
-               ${CMAKE_CURRENT_BINARY_DIR}/licenses/Qt-NOTICE.txt @ONLY)
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" VKN_QT_SERIES "${VKN_QT_VERSION}")
+# The Debian source version the script builds from is named once, in the script.
+set(qt_build_script ${CMAKE_CURRENT_LIST_DIR}/build-qt-mingw.sh)
+set(qt_build_patch ${CMAKE_CURRENT_LIST_DIR}/0001-windows-plugin-build-without-wintab.patch)
+file(STRINGS ${qt_build_script} apt_source_line REGEX "apt-get source --download-only qt6-base=")
+if(NOT apt_source_line MATCHES "qt6-base=([^ )]+)")
+  message(FATAL_ERROR "build-qt-mingw.sh names no qt6-base source version")
+endif()
+set(VKN_QT_DEBIAN_VERSION ${CMAKE_MATCH_1})
+string(REGEX REPLACE "-[^-]+$" "" qt_debian_upstream "${VKN_QT_DEBIAN_VERSION}")
+set(VKN_QT_DEBIAN_ORIG "qt6-base_${qt_debian_upstream}.orig.tar.xz")
+set(VKN_QT_DEBIAN_POOL "https://deb.debian.org/debian/pool/main/q/qt6-base")
+string(REPLACE "+" "%2B" qt_debian_version_url "${VKN_QT_DEBIAN_VERSION}")
+set(VKN_QT_DEBIAN_SNAPSHOT "https://snapshot.debian.org/package/qt6-base/${qt_debian_version_url}/")
+set(licenses_dir ${CMAKE_CURRENT_BINARY_DIR}/licenses)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/licenses/Qt-NOTICE.txt.in ${licenses_dir}/Qt-NOTICE.txt
+               @ONLY NEWLINE_STYLE CRLF)
+function(vkn_crlf_copy source target)
+  file(READ ${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${target} "${text}")
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+vkn_crlf_copy(${CMAKE_CURRENT_LIST_DIR}/licenses/LGPL-3.0.txt ${licenses_dir}/LGPL-3.0.txt)
+vkn_crlf_copy(${CMAKE_CURRENT_LIST_DIR}/licenses/THIRD-PARTY-NOTICES.txt
+              ${licenses_dir}/THIRD-PARTY-NOTICES.txt)
 # The GPL is the game's own licence too (LICENSE).
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licenses/Qt-NOTICE.txt
-              ${CMAKE_CURRENT_LIST_DIR}/licenses/LGPL-3.0.txt
+vkn_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${licenses_dir}/GPL-3.0.txt)
+install(FILES ${licenses_dir}/Qt-NOTICE.txt ${licenses_dir}/LGPL-3.0.txt ${licenses_dir}/GPL-3.0.txt
+              ${licenses_dir}/THIRD-PARTY-NOTICES.txt
         DESTINATION licenses)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME GPL-3.0.txt)
+# A shell script and a patch: they keep their LF ends, to run and apply as they are.
+install(FILES ${qt_build_script} ${qt_build_patch} DESTINATION licenses/qt-build)
 
 # The installer's own picture on its first and last pages, drawn like the
 # game's other pictures.

@@ -13,9 +13,14 @@
 #   starts it (its program, in its folder) and played end to end, so that
 #   records.dat lands in the user's records folder;
 # - uninstalled silently, which takes the program, the shortcut and the
-#   uninstall entry away but leaves the records.
-# Also: the installed folder holds the program, what it needs and Qt's
-# licence, nothing else, and the portable zip holds the same files.
+#   uninstall entry away but leaves the records; installed and uninstalled
+#   again without records, which takes their empty folder away too. No
+#   uninstaller, refused or not, leaves its copy in the temporary folder.
+# Also: the installed folder holds the program, what it needs, the licences
+# and notices (with Windows line ends) and the script and patch that built
+# its Qt, nothing else; the notices name what the DLLs really hold, with the
+# versions the DLLs carry; the uninstaller has version details of its own;
+# and the portable zip holds the same files.
 #
 # Usage: installer-test.sh INSTALLER ZIP PROGRAM APP_NAME REGISTRY_KEY WINE_RUN
 #                          SHORTCUT_INFO E2E_PLAY PICTURES RUNNING_MARKER MARKER
@@ -40,6 +45,7 @@ pictures=$9
 running_marker=${10}
 marker=${11}
 cpack_config=${12}
+here=$(cd "$(dirname "$0")" && pwd)
 # Without the build's DLL folders: the installed folder has to do.
 launcher=$(cd "$(dirname "$0")/../../../tests/windows" && pwd)/wine-run.sh
 uninstall_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
@@ -132,12 +138,32 @@ shortcut=$(unix_path "$shortcut_windows")
 folder=$(unix_path "$appdata\\$app_name")
 installed_windows="$localappdata\\Programs\\VelmoKrestikiNoliki"
 installed_folder=$(unix_path "$installed_windows")
+temp_folder=$(unix_path "$(windows_variable TEMP)")
 
+# An uninstaller run as Apps runs it hands over to a copy of itself in the
+# temporary folder (~nsu*.tmp) and returns at once; the copy, as it ends,
+# starts a batch file (~nsu*.tmp.cmd) that removes it. Waits until both have
+# ended and nothing of them is left in the temporary folder, or fails.
+uninstaller_copy_gone() {
+  local when=$1 _ left
+  for _ in $(seq 1 600); do
+    left=$(cd "$temp_folder" && find . -maxdepth 1 -iname '~nsu*' | tr '\n' ' ')
+    ! pgrep -if '~nsu' >/dev/null && [ -z "$left" ] && return 0
+    sleep 0.1
+  done
+  pgrep -ifa '~nsu' >&2 || true
+  fail "the uninstaller's copy stayed in the temporary folder, $when: $left" \
+    "$(cd "$temp_folder" && find . -path './~nsu*' -type f | tr '\n' ' ')"
+}
+
+licence_texts=(licenses/GPL-3.0.txt licenses/LGPL-3.0.txt licenses/Qt-NOTICE.txt
+  licenses/THIRD-PARTY-NOTICES.txt)
+qt_build=(licenses/qt-build/build-qt-mingw.sh licenses/qt-build/0001-windows-plugin-build-without-wintab.patch)
 expected=(
   Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
   libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
   platforms/qwindows.dll styles/qwindowsvistastyle.dll
-  licenses/GPL-3.0.txt licenses/LGPL-3.0.txt licenses/Qt-NOTICE.txt
+  "${licence_texts[@]}" "${qt_build[@]}"
   velmokrestikinoliki.exe
 )
 wanted=$(printf '%s\n' "${expected[@]}" Uninstall.exe | sort)
@@ -168,8 +194,11 @@ code=0
 code=0
 "$launcher" "$installed_folder/Uninstall.exe" /S "_?=$installed_windows" || code=$?
 [ "$code" = "$game_running" ] || fail "the uninstaller ran under a running game (exit code $code)"
+# As Apps runs it, through its copy in the temporary folder.
+"$launcher" "$installed_folder/Uninstall.exe" /S || fail "the uninstaller did not start its copy (exit code $?)"
+uninstaller_copy_gone "refused while the game ran"
 [ "$(state "$installed_folder")" = "$before" ] || fail "a refused install or uninstall changed something"
-step "while the game ran, the installer and the uninstaller refused with exit code $game_running"
+step "while the game ran, the installer and the uninstaller refused with exit code $game_running and left nothing"
 end_game
 
 # --- The new version over the old one ---------------------------------------------------
@@ -214,6 +243,20 @@ grep -q "Qt ${VKN_QT_VERSION:-6}" "$installed_folder/licenses/Qt-NOTICE.txt" ||
   fail "the Qt notice does not name Qt's version"
 grep -q "GNU LESSER GENERAL PUBLIC LICENSE" "$installed_folder/licenses/LGPL-3.0.txt" ||
   fail "licenses/LGPL-3.0.txt is not the LGPL"
+bash "$here/notices-test.sh" "$installed_folder" "$here/.." ||
+  fail "the licences and notices do not match what is shipped"
+# The uninstaller's own version details: Windows names it by them.
+. "$here/version-details.sh"
+# (expect_strings compares with version4.)
+# shellcheck disable=SC2034
+version4=$(fixed_versions "$installer" | cut -d' ' -f1)
+installer_copyright=$(version_strings "$installer" | sed -n 's/^LegalCopyright=//p' | head -1)
+[[ $installer_copyright =~ [0-9]{4} ]] || fail "the installer's copyright \"$installer_copyright\" has no year"
+expect_strings "$installed_folder/Uninstall.exe" "ProductName=$app_name" "ProductVersion=1.0.0" \
+  "FileDescription=Удаление $app_name" "FileDescription=$app_name Uninstall" \
+  "LegalCopyright=$installer_copyright"
+! version_strings "$installed_folder/Uninstall.exe" | grep -q '^FileDescription=.*\(Установка\|Setup\)' ||
+  fail "the uninstaller calls itself the installer"
 step "the new version replaced the old one: one entry, version 1.0.0, $size kB, the same files as the zip"
 
 # --- The shortcut --------------------------------------------------------------------
@@ -254,4 +297,15 @@ if wine reg query "$uninstall_key\\$registry_key" >/dev/null 2>&1; then
   fail "the uninstall entry stayed in the registry"
 fi
 cmp -s "$work/records.dat" "$folder/records.dat" || fail "uninstalling changed or took the records"
+uninstaller_copy_gone "after uninstalling"
 step "installed over an older version, played from the Start-menu shortcut, uninstalled; the records stayed"
+
+# --- Without records, their folder goes too ---------------------------------------
+rm -r "$folder"
+"$launcher" "$installer" /S || fail "the installer failed on a clean system (exit code $?)"
+[ -d "$folder" ] || fail "the installer did not make the records folder"
+"$launcher" "$installed_folder/Uninstall.exe" /S || fail "the uninstaller failed (exit code $?)"
+uninstaller_copy_gone "after uninstalling without records"
+[ ! -e "$installed_folder" ] || fail "the installed folder stayed"
+[ ! -e "$folder" ] || fail "the empty records folder stayed: $(ls -A "$folder" | tr '\n' ' ')"
+step "uninstalled without records: their empty folder went too; no copy of the uninstaller stayed"
