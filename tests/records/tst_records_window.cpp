@@ -304,8 +304,7 @@ class RecordsWindowTest : public QObject {
   // a cell that shows its text whole has none.
   void cutCellsShowTheirTextAsTooltip() {
     const QString longName = QStringLiteral("Мама и папа и Ян");  // 28 bytes: kept whole
-    QVERIFY(fixture::writeFile(kFile,
-                               record(longName.toUtf8(), 3, 0, 0) + record("Ян", 1, 2, 3)));
+    QVERIFY(fixture::writeFile(kFile, record(longName.toUtf8(), 3, 0, 0) + record("Ян", 1, 2, 3)));
     vkn::TForm1 form(nullptr, platform_, records_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
@@ -358,7 +357,8 @@ class RecordsWindowTest : public QObject {
       QVERIFY(QDir().mkdir(kFile));
 #endif
     } else {
-      layer_.reset(4);  // inspect, open, size, then the first read
+      // inspect, resolve, a look for a journal, open, size, then the first read
+      layer_.reset(6);
     }
     form.FormCreate();
     QCOMPARE(platform_.messages, messages);
