@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <csignal>
 
+#include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 #include "Sandbox.h"
@@ -416,6 +417,58 @@ class RecordsMachineTest : public QObject {
     QVERIFY2(lines.contains(QStringLiteral("done")), said.constData());
     QCOMPARE(fixture::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
     QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+  }
+
+  // A copy of the game killed outright (SIGKILL) while it books round after
+  // round into a file with a second name, which it writes where it lies:
+  // the next opening finds each round whole, player 1's win and player 2's
+  // loss together, in both names of the file. VKN_KILLS sets how many
+  // kills (3 unless set; 100 makes a thorough run by hand).
+  void killedWhileBookingInPlace() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    const QString second = dir.filePath(QStringLiteral("second.dat"));
+    QByteArray records = record("Игрок 1", 0, 0, 0);
+    for (int i = 1; i < 19999; ++i) {
+      records += record("Другой", 1, 1, 1);
+    }
+    records += record("Игрок 2", 0, 0, 0);
+    QVERIFY(fixture::writeFile(path, records));
+    QCOMPARE(::link(encoded(path).constData(), encoded(second).constData()), 0);
+    const int kills =
+        qEnvironmentVariableIsSet("VKN_KILLS") ? qEnvironmentVariableIntValue("VKN_KILLS") : 3;
+    int half = 0;
+    int played = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+      QProcess game;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+      game.setProcessEnvironment(environment);
+      game.start(kPlayer, {dir.path(), QStringLiteral("rounds")});
+      // Killed in the midst of the round after the first, second or third.
+      const QByteArray word = "played " + QByteArray::number(1 + kill % 3) + "\n";
+      QByteArray said;
+      while (!said.contains(word) && game.waitForReadyRead(30000)) {
+        said += game.readAllStandardOutput();
+      }
+      game.kill();
+      QVERIFY(game.waitForFinished(30000));
+      QVERIFY2(said.contains(word), said.constData());
+
+      const fixture::LoadedRecords loaded = fixture::loadRecords(path);
+      QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
+      QCOMPARE(loaded.records.size(), std::size_t(20000));
+      const vkn::TRecordEntry& first = loaded.records.front();
+      const vkn::TRecordEntry& last = loaded.records.back();
+      QCOMPARE(first.name(), QStringLiteral("Игрок 1"));
+      QCOMPARE(last.name(), QStringLiteral("Игрок 2"));
+      half += first.Wins != last.Losses ? 1 : 0;
+      played = first.Wins;
+      QCOMPARE(fixture::readFile(second), fixture::readFile(path));
+      QCOMPARE(fixture::entries(dir.path()), (QStringList{kName, QStringLiteral("second.dat")}));
+    }
+    qInfo("%d kills, %d rounds booked, %d half rounds", kills, played, half);
+    QCOMPARE(half, 0);
   }
 
   // A file far larger than the memory the game may use: the window opens and
