@@ -289,6 +289,7 @@ class Run {
     if (!leftover_) {
       check(!layer_.exists(kTemporary));
     }
+    check(!layer_.exists(kPath + QStringLiteral(".journal")));
   }
 
   fuzz::MemoryFileLayer& layer_;
