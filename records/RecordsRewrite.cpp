@@ -172,13 +172,12 @@ Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer&
   // the file is written in place all the same, as it was before journals.
   JournalWriter journal(layer, journalPath(lock.realPath()));
   FileError journaling = journal.begin(oldSize);
-  if (journaling != FileError::None && !journalImpossible(journaling)) {
+  if (journaling != FileError::None && (!journal.abandon() || !journalImpossible(journaling))) {
     return Rewritten::Untouched;
   }
   auto unjournal = [&](FileError error) {
-    journal.abandon();
     journaling = error;
-    return journalImpossible(error);
+    return journal.abandon() && journalImpossible(error);
   };
 
   // A pass that writes nothing to the file: what will change (into the

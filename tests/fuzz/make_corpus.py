@@ -57,6 +57,11 @@ seeds = {
     "disk-full": seed(0x80 | 0x01, 44, players, [BOOK_NEW, BOOK_WIN, READ_ALL, RESET]),
     "blocks-replace": seed(0x20, 0, players * 3, [READ, BOOK_WIN, READ, READ_ALL]),
     "byte-order-mark": seed(0, 0, players, [BOOK_BOM, BOOK_BOM, READ_ALL]),
+    # In place with a journal, on a disk with room for some journals only.
+    "journal-full-disk": seed(0x80 | 0x04 | 0x02, 96, b"",
+                              [BOOK_DRAW_FOUND, BOOK_DRAW_FOUND, BOOK_NEW, RETRY, READ_ALL]),
+    "journal-hard-link": seed(0x04, 0, players * 2 + b"tail",
+                              [BOOK_WIN, BOOK_NEW, BOOK_DRAW_FOUND, RESET, READ_ALL]),
 }
 os.makedirs(os.path.join(HERE, "corpus"), exist_ok=True)
 for name, data in seeds.items():
