@@ -419,6 +419,43 @@ class RecordsMachineTest : public QObject {
     QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
   }
 
+  // A round still unbooked as the game ends (another copy holds the lock
+  // throughout) is kept beside the file; once the lock is free, the next
+  // start of the game books it, once, even with two copies starting at once.
+  void roundKeptAtTheEndIsBookedOnce() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    const QByteArray before = record("Игрок 1", 4, 0, 0) + record("Игрок 2", 0, 4, 0);
+    QVERIFY(fixture::writeFile(path, before));
+    QProcess holder;
+    holder.start(kBooker, {path, QStringLiteral("hold")});
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
+
+    QProcess quitting;
+    startGame(quitting, dir.path(), QStringLiteral("quit"));
+    QVERIFY(quitting.waitForFinished(60000));
+    QCOMPARE(quitting.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(quitting.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(fixture::recordsMessages(lines), QStringList{kSaveFailed});
+    QCOMPARE(fixture::readFile(path), before);
+    QCOMPARE(fixture::entries(dir.path()).filter(QStringLiteral("records.dat.pending-")).size(), 1);
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished(30000));
+    QProcess first;
+    QProcess second;
+    startGame(first, dir.path(), QStringLiteral("startup"));
+    startGame(second, dir.path(), QStringLiteral("startup"));
+    for (QProcess* copy : {&first, &second}) {
+      QVERIFY(copy->waitForFinished(60000));
+      QCOMPARE(copy->exitCode(), 0);
+    }
+    QCOMPARE(fixture::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
+    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+  }
+
   // A copy of the game killed outright (SIGKILL) while it books round after
   // round into a file with a second name, which it writes where it lies:
   // the next opening finds each round whole, player 1's win and player 2's
@@ -470,6 +507,16 @@ class RecordsMachineTest : public QObject {
     qInfo("%d kills, %d rounds booked, %d half rounds", kills, played, half);
     QCOMPARE(half, 0);
   }
+
+ private:
+  static void startGame(QProcess& game, const QString& folder, const QString& action) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    game.setProcessEnvironment(environment);
+    game.start(kPlayer, {folder, action});
+  }
+
+ private slots:
 
   // A file far larger than the memory the game may use: the window opens and
   // a round is booked, in a single pass through a small buffer.
