@@ -50,13 +50,14 @@ class RecordsFile {
   // journal of an update in place, see finishJournal) and takes over the
   // rounds other copies kept as they ended (see keepPending), in front of
   // its own. The rounds still pending are booked first, in the order they
-  // were played. A round that cannot be booked now, with the file left as it was
-  // (the lock still held after the wait, a file that cannot be written),
-  // stays pending in memory, and so do the rounds after it, until
+  // were played. A round that cannot be booked now, with the file left as
+  // it was (the lock still held after the wait, a file that cannot be
+  // written), stays pending in memory, and so do the rounds after it, until
   // bookPending() or the next save books them. Each round lands once: one
-  // whose update failed halfway in place is not tried again. False when this
-  // round is not in the file yet or a round was lost; and for
-  // RoundResult::None, with nothing written or kept.
+  // whose update in place failed after its journal was complete (it lands
+  // when the journal is finished), or halfway where there is no journal, is
+  // not tried again. False when this round is not in the file yet or a
+  // round was lost; and for RoundResult::None, with nothing written or kept.
   bool save(RoundResult outcome, const QString& player1, const QString& player2);
 
   // Books the pending rounds in order, until one cannot be booked. With
