@@ -460,7 +460,7 @@ class RecordsMachineTest : public QObject {
   // round into a file with a second name, which it writes where it lies:
   // the next opening finds each round whole, player 1's win and player 2's
   // loss together, in both names of the file. VKN_KILLS sets how many
-  // kills (3 unless set; 100 makes a thorough run by hand).
+  // kills (10 unless set; 100 makes a thorough run by hand).
   void killedWhileBookingInPlace() {
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
@@ -473,9 +473,10 @@ class RecordsMachineTest : public QObject {
     QVERIFY(fixture::writeFile(path, records));
     QCOMPARE(::link(encoded(path).constData(), encoded(second).constData()), 0);
     const int kills =
-        qEnvironmentVariableIsSet("VKN_KILLS") ? qEnvironmentVariableIntValue("VKN_KILLS") : 3;
+        qEnvironmentVariableIsSet("VKN_KILLS") ? qEnvironmentVariableIntValue("VKN_KILLS") : 10;
     int half = 0;
     int played = 0;
+    int behind = 0;  // how many losses of player 2 are missing: changes at a half round
     for (int kill = 0; kill < kills; ++kill) {
       QProcess game;
       QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -499,7 +500,8 @@ class RecordsMachineTest : public QObject {
       const vkn::TRecordEntry& last = loaded.records.back();
       QCOMPARE(first.name(), QStringLiteral("Игрок 1"));
       QCOMPARE(last.name(), QStringLiteral("Игрок 2"));
-      half += first.Wins != last.Losses ? 1 : 0;
+      half += first.Wins - last.Losses != behind ? 1 : 0;
+      behind = first.Wins - last.Losses;
       played = first.Wins;
       QCOMPARE(fixture::readFile(second), fixture::readFile(path));
       QCOMPARE(fixture::entries(dir.path()), (QStringList{kName, QStringLiteral("second.dat")}));
