@@ -460,7 +460,8 @@ class RecordsMachineTest : public QObject {
   // round into a file with a second name, which it writes where it lies:
   // the next opening finds each round whole, player 1's win and player 2's
   // loss together, in both names of the file. VKN_KILLS sets how many
-  // kills (10 unless set; 100 makes a thorough run by hand).
+  // kills (10 unless set). tests/records/kill_loop.sh kills at random
+  // moments instead, by hand.
   void killedWhileBookingInPlace() {
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
