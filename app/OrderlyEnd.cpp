@@ -20,14 +20,32 @@ namespace {
 #ifdef Q_OS_UNIX
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// The pipe's writing end, for the handler, which may touch nothing else.
+// The pipe's writing end, for the handler, which may touch nothing else;
+// the first signal that came (0: none yet); the seconds the event loop has
+// to answer it.
 volatile std::sig_atomic_t writeEnd = -1;
+volatile std::sig_atomic_t firstSignal = 0;
+volatile std::sig_atomic_t answerSeconds = 3;
 
-extern "C" void onSignal(int) {
+[[noreturn]] void endAtOnce() {
+  ::_exit(OrderlyEnd::kCutShortBase + firstSignal);
+}
+
+extern "C" void onSignal(int signal) {
+  if (firstSignal != 0) {
+    endAtOnce();  // asked twice: the user will not wait
+  }
   const int saved = errno;
+  firstSignal = signal;
+  // A loop that does not read the pipe in time is stuck: the alarm ends it.
+  ::alarm(static_cast<unsigned>(answerSeconds));
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
   errno = saved;
+}
+
+extern "C" void onAlarm(int) {
+  endAtOnce();
 }
 #endif
 
@@ -36,8 +54,10 @@ constexpr int kRecheckMs = 50;
 
 }  // namespace
 
-OrderlyEnd::OrderlyEnd() {
+OrderlyEnd::OrderlyEnd(std::chrono::seconds answerWithin) {
 #ifdef Q_OS_UNIX
+  answerSeconds = static_cast<std::sig_atomic_t>(answerWithin.count());
+  firstSignal = 0;
   if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
     pipe_[0] = pipe_[1] = -1;
     return;  // the signals then end the game as they always did
@@ -52,6 +72,12 @@ OrderlyEnd::OrderlyEnd() {
   for (const int signal : kSignals) {
     ::sigaction(signal, &action, nullptr);
   }
+  struct sigaction alarmAction {};
+  alarmAction.sa_handler = onAlarm;
+  sigemptyset(&alarmAction.sa_mask);
+  ::sigaction(SIGALRM, &alarmAction, nullptr);
+#else
+  (void)answerWithin;
 #endif
 }
 
@@ -60,9 +86,11 @@ OrderlyEnd::~OrderlyEnd() {
   if (pipe_[1] < 0) {
     return;
   }
+  ::alarm(0);
   for (const int signal : kSignals) {
     ::signal(signal, SIG_DFL);
   }
+  ::signal(SIGALRM, SIG_DFL);
   writeEnd = -1;
   delete notifier_;
   ::close(pipe_[0]);
@@ -75,6 +103,10 @@ void OrderlyEnd::signalled() {
   char bytes[16];
   while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
   }
+  // The loop answered: now the orderly end itself has its time, the longest
+  // it can take (a save and the last try, each waiting for the lock) and
+  // more.
+  ::alarm(static_cast<unsigned>(kFinishWithin.count()));
 #endif
   endWhenIdle();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 
 class QSocketNotifier;
 
@@ -14,10 +15,23 @@ namespace vkn {
 // the records window open at that moment is closed first, as the user would
 // close it, so that the handler waiting on it can go on. One per process;
 // on Windows it does nothing.
+//
+// A game that cannot end so is ended at once, with exit status
+// kCutShortBase + the number of the first signal (143 for SIGTERM, 130 for
+// SIGINT, 129 for SIGHUP), as a shell reports a process a signal ended: when
+// a second of these signals comes, when the event loop has not taken up the
+// first within `answerWithin` (it is stuck), or when the orderly end has not
+// finished within kFinishWithin after that. Rounds not booked by then are
+// lost.
 class OrderlyEnd final : public QObject {
   Q_OBJECT
  public:
-  OrderlyEnd();
+  static constexpr int kCutShortBase = 128;
+  static constexpr std::chrono::seconds kAnswerWithin{3};
+  // A save waiting for the lock, then the last try waiting as long.
+  static constexpr std::chrono::seconds kFinishWithin{20};
+
+  explicit OrderlyEnd(std::chrono::seconds answerWithin = kAnswerWithin);
   ~OrderlyEnd() override;
   OrderlyEnd(const OrderlyEnd&) = delete;
   OrderlyEnd& operator=(const OrderlyEnd&) = delete;

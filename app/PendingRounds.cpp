@@ -13,6 +13,9 @@ PendingRounds::PendingRounds(RecordsFile& records, QObject* parent)
   timer_.start();
   connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
           &PendingRounds::finish);
+  // Rounds other copies kept as they ended, and an update a crashed copy
+  // left, are booked and finished as the game starts, if the lock is free.
+  records_.bookPending(RecordsLock::Wait::No);
 }
 
 void PendingRounds::retry() {
@@ -23,8 +26,8 @@ void PendingRounds::retry() {
 
 void PendingRounds::finish() {
   timer_.stop();
-  if (records_.pendingRounds() > 0) {
-    records_.bookPending(RecordsLock::Wait::Yes);
+  if (records_.pendingRounds() > 0 && !records_.bookPending(RecordsLock::Wait::Yes)) {
+    records_.keepPending();  // for the next copy that takes the lock
   }
 }
 

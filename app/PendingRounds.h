@@ -12,7 +12,10 @@ class RecordsFile;
 // file keeps them pending, see RecordsFile::save): every few seconds,
 // without waiting for another copy's lock, so the window never waits for a
 // retry; and once more, waiting as the end of a round does, as the game
-// ends. The records file must outlive this object.
+// ends. A round still unbooked after that is kept in a file beside the
+// records for the next copy that takes the lock (RecordsFile::keepPending).
+// As it is made, it books what other copies kept. The records file must
+// outlive this object.
 class PendingRounds final : public QObject {
   Q_OBJECT
  public:
@@ -20,7 +23,7 @@ class PendingRounds final : public QObject {
 
   PendingRounds(RecordsFile& records, QObject* parent);
 
-  // The last try, as the event loop ends.
+  // The last try, as the event loop ends, then the rounds left are kept.
   void finish();
 
  private:

@@ -5,9 +5,11 @@
 #include <deque>
 #include <memory>
 
+#include "KeptRounds.h"
 #include "RecordEntry.h"
 #include "RecordsFileLayer.h"
 #include "RecordsLock.h"
+#include "RecordsRewrite.h"
 #include "RecordsSnapshot.h"
 #include "RoundResult.h"
 
@@ -44,14 +46,18 @@ class RecordsFile {
   // the file (see RecordsLock), which serialises copies of the game; a lock
   // held by a live copy is waited for a few seconds. A missing file is
   // created; an empty or short one holds no records.
-  // The rounds still pending are booked first, in the order they were
-  // played. A round that cannot be booked now, with the file left as it was
-  // (the lock still held after the wait, a file that cannot be written),
-  // stays pending in memory, and so do the rounds after it, until
+  // Whoever takes the lock first finishes what a copy that crashed left (a
+  // journal of an update in place, see finishJournal) and takes over the
+  // rounds other copies kept as they ended (see keepPending), in front of
+  // its own. The rounds still pending are booked first, in the order they
+  // were played. A round that cannot be booked now, with the file left as
+  // it was (the lock still held after the wait, a file that cannot be
+  // written), stays pending in memory, and so do the rounds after it, until
   // bookPending() or the next save books them. Each round lands once: one
-  // whose update failed halfway in place is not tried again. False when this
-  // round is not in the file yet or a round was lost; and for
-  // RoundResult::None, with nothing written or kept.
+  // whose update in place failed after its journal was complete (it lands
+  // when the journal is finished), or halfway where there is no journal, is
+  // not tried again. False when this round is not in the file yet or a
+  // round was lost; and for RoundResult::None, with nothing written or kept.
   bool save(RoundResult outcome, const QString& player1, const QString& player2);
 
   // Books the pending rounds in order, until one cannot be booked. With
@@ -59,32 +65,48 @@ class RecordsFile {
   // never keeps the window waiting. True when none is left pending. Does
   // nothing while another records operation of this object is running (a
   // retry from inside that operation's wait).
+  // With none pending, it still takes the lock (without waiting) if a copy
+  // left a journal or kept rounds, to finish and book them: the game does so
+  // as it starts.
   bool bookPending(RecordsLock::Wait wait);
   std::size_t pendingRounds() const { return pending_.size(); }
+
+  // Keeps the rounds still pending in a file beside the records, written and
+  // synced without the lock, for the next copy that takes it (see
+  // KeptRounds.h): the game's last step when a round is still unbooked as it
+  // ends. True when none is left pending in memory.
+  bool keepPending();
 
   // Replaces the file by the one record "Игрок 1", 0, 0, 0; the same
   // guarantees. Once done, the pending rounds are forgotten with the file.
   bool reset();
 
   // Opens the file for reading records one by one, without the lock; the
-  // first records are read at once, so an unreadable file shows here.
+  // first records are read at once, so an unreadable file shows here. A
+  // journal that a crashed copy left is finished first, under the lock if
+  // it is free at once.
   OpenedRecords open() const;
 
  private:
-  struct Round {
-    RoundResult outcome;
-    QByteArray name1;  // stored forms
-    QByteArray name2;
-  };
   enum class Booked { Yes, NotYet, Lost };
 
-  Booked book(const Round& round, RecordsLock::Wait wait);
+  // Takes the lock, settles what other copies left and books the first
+  // pending round, if any.
+  Booked bookFront(RecordsLock::Wait wait);
   // Books pending rounds in order; Lost if any was lost on the way.
   Booked bookInOrder(RecordsLock::Wait wait);
+  // Under the lock: finishes a journal left behind, takes over kept rounds.
+  bool settle(RecordsLock& lock);
+  void takeOverKeptRounds(RecordsLock& lock);
+  // Finishes a journal a crashed copy left, if the lock is free at once.
+  void finishLeftJournal() const;
+  // Whether a copy left a journal or kept rounds beside the file.
+  bool leftBehind() const;
+  Rewritten rewrite(RecordsLock& lock, RecordsEdit& edit);
 
   QString path_;
   RecordsFileLayer& layer_;
-  std::deque<Round> pending_;
+  std::deque<PendingRound> pending_;
   bool updating_ = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <chrono>
 
@@ -74,6 +75,14 @@ class RecordsFileLayer {
   // as it is where the system can keep it. NoRoom when the disk is full.
   virtual FileError reserve(FileHandle& file, qint64 offset, qint64 size);
   virtual FileError sync(FileHandle& file);
+  // Makes the files made in or removed from the folder that holds `path`
+  // stay made or removed after a crash of the system (a file's own sync
+  // need not keep its name). Where the system keeps its folders so by
+  // itself, this does nothing.
+  virtual FileError syncFolder(const QString& path);
+  // The paths of the regular files whose paths begin with `prefix` (a
+  // folder, then the start of a name), in the order of their names.
+  virtual QStringList filesStartingWith(const QString& prefix);
   // Puts `from` in place of `to` in one step.
   virtual FileError replace(const QString& from, const QString& to);
   // Removes a file; false if there was none or it could not be removed.

@@ -1,5 +1,6 @@
 // The file work on POSIX systems: descriptors, pread/pwrite, flock.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "RecordsFileLayer.h"
 
@@ -221,6 +223,52 @@ FileError RecordsFileLayer::resize(FileHandle& file, qint64 size) {
 
 FileError RecordsFileLayer::sync(FileHandle& file) {
   return ::fdatasync(fd(file)) == 0 ? FileError::None : lastError();
+}
+
+FileError RecordsFileLayer::syncFolder(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString folder = slash < 0    ? QStringLiteral(".")
+                         : slash == 0 ? QStringLiteral("/")
+                                      : path.left(slash);
+  const int opened = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) {
+    return lastError();
+  }
+  const FileHandle held(opened);
+  int error = 0;
+  do {
+    error = ::fsync(opened) == 0 ? 0 : errno;
+  } while (error == EINTR);
+  // Some file systems take no sync of a folder; their folders are as kept as
+  // they can be.
+  return error == EINVAL || error == EBADF ? FileError::None : errorOf(error);
+}
+
+QStringList RecordsFileLayer::filesStartingWith(const QString& prefix) {
+  const qsizetype slash = prefix.lastIndexOf(QLatin1Char('/'));
+  const QString folder = slash < 0    ? QStringLiteral(".")
+                         : slash == 0 ? QStringLiteral("/")
+                                      : prefix.left(slash);
+  const QByteArray start = native(prefix.mid(slash + 1));
+  QStringList found;
+  DIR* listing = ::opendir(native(folder).constData());
+  if (!listing) {
+    return found;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    if (std::strncmp(entry->d_name, start.constData(), static_cast<std::size_t>(start.size())) !=
+        0) {
+      continue;
+    }
+    const QString path =
+        (slash < 0 ? QString() : prefix.left(slash + 1)) + QFile::decodeName(entry->d_name);
+    if (inspect(path) == PathKind::Regular) {
+      found.append(path);
+    }
+  }
+  ::closedir(listing);
+  found.sort();
+  return found;
 }
 
 FileError RecordsFileLayer::replace(const QString& from, const QString& to) {

@@ -333,6 +333,37 @@ FileError RecordsFileLayer::sync(FileHandle& file) {
   return FlushFileBuffers(handleOf(file)) ? FileError::None : lastError();
 }
 
+FileError RecordsFileLayer::syncFolder(const QString&) {
+  // NTFS logs every change to a folder before it makes it: a file made or
+  // removed stays so without a flush of the folder.
+  return FileError::None;
+}
+
+QStringList RecordsFileLayer::filesStartingWith(const QString& prefix) {
+  const QString native = QDir::toNativeSeparators(prefix);
+  const qsizetype slash = native.lastIndexOf(QLatin1Char('\\'));
+  const QString folder = slash < 0 ? QString() : prefix.left(slash + 1);
+  const QString start = native.mid(slash + 1);
+  QStringList found;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE listing = FindFirstFileExW(FilePath(prefix + QLatin1Char('*')), FindExInfoBasic,
+                                          &entry, FindExSearchNameMatch, nullptr, 0);
+  if (listing == INVALID_HANDLE_VALUE) {
+    return found;
+  }
+  do {
+    // The pattern matches short names too: the long one must begin so.
+    const QString name = QString::fromWCharArray(entry.cFileName);
+    if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0 &&
+        name.startsWith(start, Qt::CaseInsensitive)) {
+      found.append(folder + name);
+    }
+  } while (FindNextFileW(listing, &entry));
+  FindClose(listing);
+  found.sort(Qt::CaseInsensitive);
+  return found;
+}
+
 FileError RecordsFileLayer::replace(const QString& from, const QString& to) {
   return MoveFileExW(FilePath(from), FilePath(to),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)

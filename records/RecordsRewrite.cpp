@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RecordEntry.h"
+#include "RecordsJournal.h"
 
 namespace vkn {
 
@@ -32,10 +33,11 @@ OldFile measure(RecordsLock& lock, const RecordsEdit& edit, RecordsFileLayer& la
 
 // One pass over the old file's whole records through a small buffer: the
 // edit counts the round in each chunk, then `store(at, data, size, changed)`
-// puts the chunk where it goes. The first failure ends the pass.
+// puts the chunk where it goes; `before`, if given, holds the chunk as read
+// meanwhile. The first failure ends the pass.
 template <class Store>
 FileError passOverRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer,
-                          const OldFile& old, Store store) {
+                          const OldFile& old, Store store, std::vector<char>* before = nullptr) {
   const qint64 chunk =
       std::max<qint64>(layer.chunkSize() / qint64{kRecordSize}, 1) * qint64{kRecordSize};
   std::vector<char> buffer(
@@ -44,6 +46,9 @@ FileError passOverRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer
     const qint64 size = std::min<qint64>(static_cast<qint64>(buffer.size()), old.whole - at);
     if (!layer.readFully(lock.file(), at, buffer.data(), size)) {
       return FileError::Failed;
+    }
+    if (before) {
+      before->assign(buffer.begin(), buffer.begin() + size);
     }
     const bool changed = edit.edit(buffer.data(), static_cast<std::size_t>(size) / kRecordSize);
     if (const FileError stored = store(at, buffer.data(), size, changed);
@@ -132,30 +137,94 @@ struct Span {
   qint64 size = 0;
 };
 
+// Whether the journal's failure leaves writing in place without one: the
+// folder takes no new file, or the disk has no room even for the journal.
+bool journalImpossible(FileError error) {
+  return error == FileError::Denied || error == FileError::NoRoom;
+}
+
+// Where a round changed a chunk: runs of whole records that differ from what
+// the file holds.
+template <class Found>
+void changedRuns(qint64 at, const char* before, const char* after, qint64 size, Found found) {
+  const auto record = static_cast<qint64>(kRecordSize);
+  for (qint64 first = 0; first < size; first += record) {
+    if (std::equal(before + first, before + first + record, after + first)) {
+      continue;
+    }
+    qint64 last = first + record;
+    while (last < size && !std::equal(before + last, before + last + record, after + last)) {
+      last += record;
+    }
+    found(at + first, after + first, last - first);
+    first = last;
+  }
+}
+
 Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer) {
   FileHandle& file = lock.file();
   const OldFile old = measure(lock, edit, layer);
-  if (old.whole < 0) {
+  const qint64 oldSize = layer.size(file);
+  if (old.whole < 0 || oldSize < 0) {
     return Rewritten::Untouched;
   }
-  // First a pass that writes nothing: what will change, and the new end.
+  // The journal first, where the folder lets one be made; where it does not,
+  // the file is written in place all the same, as it was before journals.
+  JournalWriter journal(layer, journalPath(lock.realPath()));
+  FileError journaling = journal.begin(oldSize);
+  if (journaling != FileError::None && (!journal.abandon() || !journalImpossible(journaling))) {
+    return Rewritten::Untouched;
+  }
+  auto unjournal = [&](FileError error) {
+    journaling = error;
+    return journal.abandon() && journalImpossible(error);
+  };
+
+  // A pass that writes nothing to the file: what will change (into the
+  // journal), and the new end.
   std::vector<Span> changes;
+  std::vector<char> before;
   edit.restart();
   QByteArray tail;
-  if (passOverRecords(lock, edit, layer, old,
-                      [&](qint64 at, const char*, qint64 size, bool changed) {
-                        if (changed) {
-                          changes.push_back({at, size});
-                        }
-                        return FileError::None;
-                      }) != FileError::None ||
-      !readTail(lock, layer, old, tail)) {
+  const FileError found = passOverRecords(
+      lock, edit, layer, old,
+      [&](qint64 at, const char* data, qint64 size, bool changed) {
+        if (!changed) {
+          return FileError::None;
+        }
+        changes.push_back({at, size});
+        if (journaling != FileError::None) {
+          return FileError::None;
+        }
+        FileError added = FileError::None;
+        changedRuns(at, before.data(), data, size,
+                    [&](qint64 runAt, const char* run, qint64 runSize) {
+                      if (added == FileError::None) {
+                        added = journal.add(runAt, run, runSize);
+                      }
+                    });
+        if (added != FileError::None && !unjournal(added)) {
+          return added;
+        }
+        return FileError::None;
+      },
+      &before);
+  if (found != FileError::None || !readTail(lock, layer, old, tail)) {
     return Rewritten::Untouched;
   }
   const QByteArray ending = edit.ending(tail);
   const bool newEnding = ending != tail || !edit.keepsRecords();
   if (newEnding) {
     changes.push_back({old.whole, ending.size()});
+    if (journaling == FileError::None) {
+      if (const FileError added = journal.add(old.whole, ending.constData(), ending.size());
+          added != FileError::None && !unjournal(added)) {
+        return Rewritten::Untouched;
+      }
+    }
+  }
+  if (changes.empty()) {
+    return Rewritten::Done;  // nothing to write, nothing to sync
   }
   // Room for every byte to be written, before any is: a full disk or quota
   // fails here, with nothing written.
@@ -165,14 +234,28 @@ Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer&
     }
   }
 
-  // Only the chunks the round changed are written back.
+  if (journaling == FileError::None) {
+    const qint64 newSize = newEnding ? old.whole + ending.size() : oldSize;
+    if (const FileError committed = journal.commit(newSize); committed != FileError::None) {
+      // A journal that may be whole and stays would be played later: the
+      // round must then not be tried again.
+      return journal.abandon() ? Rewritten::Untouched : Rewritten::Damaged;
+    }
+    // Bound to land from here on: if playing fails, the journal stays and
+    // the next holder of the lock plays it.
+    return playJournal(file, journalPath(lock.realPath()), layer) == FileError::None
+               ? Rewritten::Done
+               : Rewritten::Damaged;
+  }
+
+  // No journal: only the chunks the round changed are written back.
   edit.restart();
   const FileError edited = passOverRecords(
       lock, edit, layer, old, [&](qint64 at, const char* data, qint64 size, bool changed) {
         return changed ? layer.writeAt(file, at, data, size) : FileError::None;
       });
   if (edited != FileError::None) {
-    return changes.empty() ? Rewritten::Untouched : Rewritten::Damaged;
+    return Rewritten::Damaged;
   }
   if (newEnding) {
     // The new end is written before the file is cut, so a reset never leaves
@@ -181,9 +264,6 @@ Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer&
         layer.resize(file, old.whole + ending.size()) != FileError::None) {
       return Rewritten::Damaged;
     }
-  }
-  if (changes.empty()) {
-    return Rewritten::Done;  // nothing written, nothing to sync
   }
   return layer.sync(file) == FileError::None ? Rewritten::Done : Rewritten::Damaged;
 }

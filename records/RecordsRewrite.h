@@ -10,8 +10,9 @@ namespace vkn {
 enum class Rewritten {
   Done,       // the edit is in the file
   Untouched,  // the file is as it was: the edit may be tried again
-  Damaged,    // failed while writing in place: part of the edit may be in
-              // the file, so trying it again could count it twice
+  Damaged,    // failed while writing in place: the edit may be in the file in
+              // part, or in a journal that lands it later, so trying it
+              // again could count it twice
 };
 
 // Applies an edit to the locked records file in one streaming pass through a
@@ -27,9 +28,14 @@ enum class Rewritten {
 // which a new file would split off), or the replace step fails (a file
 // bind-mounted into a container, a file another program holds open on
 // Windows), which leaves the old file as it was. In place, a first pass finds
-// what will change and makes room for it on the disk; only then are the
-// changed records and the appended ones written, so that a full disk leaves
-// the file untouched rather than half booked.
+// what will change, writes the new bytes to a journal beside the file (see
+// JournalWriter) and makes room for them on the disk; only once the journal
+// is synced are the changed records and the appended ones written, so that
+// neither a full disk nor a crash leaves the file half booked. Where no
+// journal can be made (the folder takes no new file, the disk has no room
+// for it), the changes are written in place without one: a full disk still
+// leaves the file untouched, but a crash in the midst can leave part of
+// the edit.
 Rewritten rewriteRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer);
 
 }  // namespace vkn

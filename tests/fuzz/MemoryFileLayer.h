@@ -4,7 +4,8 @@
 // number of names, handles, a disk of limited room with reservations, a
 // lock another copy may hold, and switches for a folder that takes no new
 // file and a replace step that is refused. It checks as it goes that a file
-// is synced before it takes another's place.
+// is synced before it takes another's place, and that the records file is
+// not written while a journal beside it is not synced.
 
 #include <QByteArray>
 #include <QString>
@@ -106,6 +107,7 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
   FileError writeSomeAt(FileHandle& file, qint64 offset, const char* data, qint64 size,
                         qint64& written) override {
     Node& target = *of(file);
+    checkJournalSynced(target);
     const qint64 end = offset + size;
     qint64 fits = size;
     if (room >= 0) {
@@ -126,6 +128,7 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
   }
   FileError resize(FileHandle& file, qint64 size) override {
     Node& target = *of(file);
+    checkJournalSynced(target);
     const qint64 taken = std::max<qint64>(target.bytes.size(), target.reservedEnd);
     if (room >= 0 && size > taken && size - taken > room - used()) {
       return FileError::NoRoom;
@@ -151,6 +154,16 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
     of(file)->unsynced = false;
     return FileError::None;
   }
+  FileError syncFolder(const QString&) override { return FileError::None; }
+  QStringList filesStartingWith(const QString& prefix) override {
+    QStringList found;
+    for (const auto& [name, file] : names_) {
+      if (name.startsWith(prefix)) {
+        found.append(name);
+      }
+    }
+    return found;
+  }
   FileError replace(const QString& from, const QString& to) override {
     const auto moved = node(from);
     if (!moved) {
@@ -172,6 +185,18 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
   qint64 chunkSize() const override { return 44 * 3; }
 
  private:
+  // A file whose journal is there but not on disk must not change.
+  void checkJournalSynced(const Node& target) const {
+    for (const auto& [name, file] : names_) {
+      if (file.get() == &target) {
+        const auto journal = node(name + QStringLiteral(".journal"));
+        if (journal && journal->unsynced) {
+          std::abort();
+        }
+      }
+    }
+  }
+
   // Numbers no system gives a descriptor, so closing one closes nothing.
   static constexpr std::intptr_t kFirstHandle = std::intptr_t{1} << 24;
 

@@ -2,8 +2,10 @@
 // file a record at a time, booking rounds, resetting, retrying rounds left
 // pending, on both the replace and the in-place paths (a folder that takes
 // no new file, a refused replace, a second name, a full disk, a leftover
-// temporary file, a lock another copy holds). After every step the file must
-// be what a reference, written from the file format alone, says.
+// temporary file, a lock another copy holds), keeping the rounds left
+// pending in a file of their own as the game does at its end. After every
+// step the file must be what a reference, written from the file format
+// alone, says.
 //
 // Input: byte 0 the switches, byte 1 the disk's spare room, byte 2 the
 // number of steps, bytes 3 and 4 the length of the records file's first
@@ -26,6 +28,7 @@ namespace {
 const QString kPath = QStringLiteral("/mem/records.dat");
 const QString kTemporary = QStringLiteral("/mem/records.dat.tmp");
 const QString kSecondName = QStringLiteral("/mem/other.dat");
+const QString kKeptPrefix = QStringLiteral("/mem/records.dat.pending-");
 
 [[noreturn]] void fail() {
   std::abort();
@@ -226,11 +229,26 @@ class Run {
 
   void retry() { landed(file_.bookPending(vkn::RecordsLock::Wait::No)); }
 
+  // The game ending with rounds unbooked: they go to a file of their own,
+  // to be taken over by whoever takes the lock next (this object, here).
+  void keep() {
+    const std::size_t pending = file_.pendingRounds();
+    if (file_.keepPending()) {
+      kept_ += pending;
+      check(file_.pendingRounds() == 0);
+    } else {
+      check(file_.pendingRounds() == pending);
+    }
+    checkFile();
+  }
+
   void reset() {
     if (file_.reset()) {
       expected_ = refReset();
       queue_.clear();
+      kept_ = 0;
       check(file_.pendingRounds() == 0);
+      check(layer_.filesStartingWith(kKeptPrefix).isEmpty());
     }
     checkFile();
   }
@@ -266,9 +284,14 @@ class Run {
 
  private:
   // The rounds that left the queue landed, in order, each whole and once.
+  // Kept rounds are taken over all at once, when their files go.
   void landed(bool allBooked) {
-    check(file_.pendingRounds() <= queue_.size());
-    std::size_t count = queue_.size() - file_.pendingRounds();
+    if (layer_.filesStartingWith(kKeptPrefix).isEmpty()) {
+      kept_ = 0;
+    }
+    const std::size_t waiting = file_.pendingRounds() + kept_;
+    check(waiting <= queue_.size());
+    std::size_t count = queue_.size() - waiting;
     check(allBooked == (file_.pendingRounds() == 0));
     for (; count > 0; --count) {
       expected_ = refBook(expected_.value_or(QByteArray()), queue_.front());
@@ -289,12 +312,14 @@ class Run {
     if (!leftover_) {
       check(!layer_.exists(kTemporary));
     }
+    check(!layer_.exists(kPath + QStringLiteral(".journal")));
   }
 
   fuzz::MemoryFileLayer& layer_;
   vkn::RecordsFile file_;
   std::optional<QByteArray> expected_;
-  std::deque<RefRound> queue_;
+  std::deque<RefRound> queue_;  // the rounds not landed yet: kept ones first
+  std::size_t kept_ = 0;        // how many of them are in kept files
   bool secondName_;
   bool leftover_;
 };
@@ -334,12 +359,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int step = 0; step < steps; ++step) {
     Input& args = input;
     const std::uint8_t kind = args.byte();
-    switch (kind % 7) {
+    switch (kind % 8) {
       case 0:
         run.read(args.byte());
         break;
       case 1: {
-        const auto outcome = static_cast<vkn::RoundResult>(1 + kind / 7 % 3);
+        const auto outcome = static_cast<vkn::RoundResult>(1 + kind / 8 % 3);
         const QByteArray file = layer.node(kPath) ? layer.node(kPath)->bytes : QByteArray();
         const QString player1 = playerName(args, file);
         const QString player2 = playerName(args, file);
@@ -361,6 +386,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 6:
         layer.replaceRefused = args.byte() & 1;
         layer.folderRefusesNewFiles = args.byte() & 1;
+        break;
+      case 7:
+        run.keep();
         break;
     }
   }

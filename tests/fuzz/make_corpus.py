@@ -20,17 +20,19 @@ def seed(switches, spare, contents, steps):
     return header + contents + b"".join(steps)
 
 
-# Steps: read a record, book (kind 1 + 7 * outcome, two name choices), reset,
-# retry without waiting, toggle the lock, read every record, set the switches.
+# Steps: read a record, book (kind 1 + 8 * outcome, two name choices), reset,
+# retry without waiting, toggle the lock, read every record, set the switches,
+# keep the pending rounds in a file of their own.
 READ = bytes([0, 1])
 BOOK_WIN = bytes([1, 0, 1])  # "Игрок 1" beats "Игрок 2"
-BOOK_DRAW_FOUND = bytes([1 + 14, 0x80, 0x81])  # two names the file holds, a draw
-BOOK_NEW = bytes([1 + 7, 0xC4]) + b"Zed!" + bytes([4])  # a typed name against a long one
+BOOK_DRAW_FOUND = bytes([1 + 16, 0x80, 0x81])  # two names the file holds, a draw
+BOOK_NEW = bytes([1 + 8, 0xC4]) + b"Zed!" + bytes([4])  # a typed name against a long one
 RESET = bytes([2])
 RETRY = bytes([3])
 LOCK = bytes([4])
 READ_ALL = bytes([5])
 REFUSE_REPLACE = bytes([6, 1, 0])
+KEEP = bytes([7])
 
 
 def typed(name):
@@ -57,6 +59,14 @@ seeds = {
     "disk-full": seed(0x80 | 0x01, 44, players, [BOOK_NEW, BOOK_WIN, READ_ALL, RESET]),
     "blocks-replace": seed(0x20, 0, players * 3, [READ, BOOK_WIN, READ, READ_ALL]),
     "byte-order-mark": seed(0, 0, players, [BOOK_BOM, BOOK_BOM, READ_ALL]),
+    "kept-rounds": seed(0x10, 0, players, [BOOK_WIN, BOOK_NEW, KEEP, LOCK, BOOK_DRAW_FOUND, READ_ALL]),
+    "kept-twice-then-reset": seed(0x10, 0, players, [BOOK_WIN, KEEP, BOOK_NEW, KEEP, LOCK, RESET,
+                                                     RETRY, READ_ALL]),
+    # In place with a journal, on a disk with room for some journals only.
+    "journal-full-disk": seed(0x80 | 0x04 | 0x02, 96, b"",
+                              [BOOK_DRAW_FOUND, BOOK_DRAW_FOUND, BOOK_NEW, RETRY, READ_ALL]),
+    "journal-hard-link": seed(0x04, 0, players * 2 + b"tail",
+                              [BOOK_WIN, BOOK_NEW, BOOK_DRAW_FOUND, RESET, READ_ALL]),
 }
 os.makedirs(os.path.join(HERE, "corpus"), exist_ok=True)
 for name, data in seeds.items():

@@ -10,7 +10,8 @@
 
 // Counts the steps of the file work and makes step number `failAt` fail
 // (0: none fails) with `failure`, as well as every call named in `failOn`
-// ("create", "replace", "reserve"). Every call that changes a file is logged in
+// ("create", "replace", "reserve"; "copy": a file made to take the place of
+// another, given its owner). Every call that changes a file is logged in
 // `calls`, in order, with the names of the files it touches (the step
 // counted or not), so that a test can check what happens before what. Reads and writes go in
 // 44-byte chunks so that a file of a few records has many of them. A failing write first writes
@@ -56,8 +57,8 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   }
   FileError createNew(const QString& path, const FileHandle* like, FileHandle& out) override {
     log(QStringLiteral("create ") + QFileInfo(path).fileName());
-    return named(path, out,
-                 pass("create") ? RecordsFileLayer::createNew(path, like, out) : failure);
+    const bool passes = pass("create") && !(like && failOn.contains(QLatin1String("copy")));
+    return named(path, out, passes ? RecordsFileLayer::createNew(path, like, out) : failure);
   }
   FileError tryLock(FileHandle& file, vkn::LockHandle& lock) override {
     return pass() ? RecordsFileLayer::tryLock(file, lock) : failure;
@@ -94,6 +95,10 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   FileError sync(FileHandle& file) override {
     log(QStringLiteral("sync ") + nameOf(file));
     return pass() ? RecordsFileLayer::sync(file) : failure;
+  }
+  FileError syncFolder(const QString& path) override {
+    log(QStringLiteral("sync folder of ") + QFileInfo(path).fileName());
+    return pass() ? RecordsFileLayer::syncFolder(path) : failure;
   }
   FileError replace(const QString& from, const QString& to) override {
     log(QStringLiteral("replace ") + QFileInfo(from).fileName() + QLatin1Char(' ') +

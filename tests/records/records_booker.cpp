@@ -7,7 +7,9 @@
 //     books a win of player 1 but stops for good at one step of the update,
 //     says the step's name and waits to be killed there. Steps: "created"
 //     (a missing file made, before its lock), "copied" (the new contents
-//     written to the temporary file, before it replaces the old).
+//     written to the temporary file, before it replaces the old), "in-place"
+//     (the first write into the records file itself, of an update where it
+//     lies: the rest of the round not yet written).
 
 #include <QCoreApplication>
 #include <QThread>
@@ -33,10 +35,21 @@ class StoppingLayer final : public vkn::RecordsFileLayer {
   vkn::FileError createNew(const QString& path, const vkn::FileHandle* like,
                            vkn::FileHandle& out) override {
     const vkn::FileError made = RecordsFileLayer::createNew(path, like, out);
+    if (made == vkn::FileError::None && path.endsWith(QLatin1String(".journal"))) {
+      journal_ = out.native();
+    }
     if (!like && step_ == QLatin1String("created")) {
       sayAndWait("created");
     }
     return made;
+  }
+  vkn::FileError writeSomeAt(vkn::FileHandle& file, qint64 offset, const char* data, qint64 size,
+                             qint64& written) override {
+    const vkn::FileError done = RecordsFileLayer::writeSomeAt(file, offset, data, size, written);
+    if (step_ == QLatin1String("in-place") && file.native() != journal_) {
+      sayAndWait("in-place");
+    }
+    return done;
   }
   vkn::FileError replace(const QString& from, const QString& to) override {
     if (step_ == QLatin1String("copied")) {
@@ -47,6 +60,7 @@ class StoppingLayer final : public vkn::RecordsFileLayer {
 
  private:
   QString step_;
+  std::intptr_t journal_ = -1;
 };
 
 }  // namespace

@@ -9,9 +9,10 @@
 // orderly way by SIGTERM, SIGINT or SIGHUP; in it player 1 wins a round,
 // with pauses and waits for the records lock taking real time: prints
 // "waiting" when the first wait for the lock begins and "played" once the
-// round is over). Prints every message the game showed, one a line as
-// "message:<text>", then "rows:<n>" for the records window's rows, then
-// "done".
+// round is over), "quit" (player 1 wins a round, then the game ends as
+// closing its window ends it), "rounds" (player 1 wins round after round, printing
+// "played <n>" after each, until the copy is killed). Prints every message the game showed, one a
+// line as "message:<text>", then "rows:<n>" for the records window's rows, then "done".
 
 #include <sys/resource.h>
 #include <QAction>
@@ -97,6 +98,20 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     });
     QApplication::exec();
+  } else if (action == "quit") {
+    for (int cell : {1, 4, 2, 5, 3}) {
+      click(board, cell);
+    }
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    QApplication::exec();
+  } else if (action == "rounds") {
+    for (int round = 1;; ++round) {
+      for (int cell : {1, 4, 2, 5, 3}) {
+        click(board, cell);
+      }
+      std::printf("played %d\n", round);
+      std::fflush(stdout);
+    }
   } else if (action == "reset") {
     base.findChild<QAction*>(QStringLiteral("MenuItem23"))->trigger();
   } else if (action == "trophy") {

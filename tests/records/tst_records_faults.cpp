@@ -176,22 +176,31 @@ class RecordsFaultsTest : public QObject {
 
   // Wherever the new copy cannot take the file's place (a bind-mounted file
   // gives EBUSY, another file system EXDEV, a file open on Windows a
-  // sharing violation), the old file is still there: written in place.
+  // sharing violation), the old file is still there: written in place. So
+  // it is where no copy can be made for lack of rights: one that cannot be
+  // given the file's owner (a file of another user in a folder of one's
+  // own), or a folder that takes no new file at all (nor a journal).
   void refusedReplaceWritesInPlace_data() {
+    QTest::addColumn<QString>("call");
     QTest::addColumn<vkn::FileError>("error");
-    QTest::newRow("busy") << vkn::FileError::Busy;
-    QTest::newRow("denied") << vkn::FileError::Denied;
-    QTest::newRow("other") << vkn::FileError::Failed;
-    QTest::newRow("no room") << vkn::FileError::NoRoom;
+    QTest::addColumn<bool>("journaled");
+    QTest::newRow("replace busy") << "replace" << vkn::FileError::Busy << true;
+    QTest::newRow("replace denied") << "replace" << vkn::FileError::Denied << true;
+    QTest::newRow("replace, other error") << "replace" << vkn::FileError::Failed << true;
+    QTest::newRow("replace, no room") << "replace" << vkn::FileError::NoRoom << true;
+    QTest::newRow("copy denied its owner") << "copy" << vkn::FileError::Denied << true;
+    QTest::newRow("folder takes no new file") << "create" << vkn::FileError::Denied << false;
   }
 
   void refusedReplaceWritesInPlace() {
+    QFETCH(QString, call);
     QFETCH(vkn::FileError, error);
+    QFETCH(bool, journaled);
     for (const Operation operation : {Operation::Save, Operation::Reset}) {
       QTemporaryDir dir;
       prepare(dir.path(), record("Игрок 1", 1, 0, 0));
       layer_.reset(0, error);
-      layer_.failOn = QStringList{QStringLiteral("replace")};
+      layer_.failOn = QStringList{call};
       QVERIFY(run(operation, dir.filePath(kName), layer_));
       QCOMPARE(layer_.replaced, 0);
       QCOMPARE(
@@ -200,6 +209,7 @@ class RecordsFaultsTest : public QObject {
                                         : record("Игрок 1", 0, 0, 0))
               .toHex(' '));
       QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+      QCOMPARE(layer_.calls.contains(QStringLiteral("sync records.dat.journal")), journaled);
     }
   }
 

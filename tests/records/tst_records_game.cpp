@@ -5,6 +5,7 @@
 
 #include "FailingFileLayer.h"
 #include "GameWindow.h"
+#include "PendingRounds.h"
 #include "RecordFixture.h"
 #include "RecordsGrid.h"
 #include "RecordsLock.h"
@@ -57,6 +58,74 @@ class RecordsGameTest : public QObject {
     QCOMPARE(vkn::testing::recordText(window.recordsFile(), 1), QStringLiteral("Игрок 2 0/1/0"));
     QCOMPARE(window.recordsFile().size(), 88);
     QCOMPARE(window.desktop.messages.size(), 2);
+  }
+
+  // As the game ends with a round still pending, its last try waits for the
+  // lock as the end of a round does. A round still unbooked after that is
+  // kept beside the file, and the next copy to start books it, once.
+  void lastTryWaitsThenKeeps_data() {
+    QTest::addColumn<bool>("freedDuringTheWait");
+    QTest::newRow("lock freed during the wait") << true;
+    QTest::newRow("lock held to the end") << false;
+  }
+
+  void lastTryWaitsThenKeeps() {
+    QFETCH(bool, freedDuringTheWait);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.dat"));
+    const QByteArray before = record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0);
+    const QByteArray booked = record("Игрок 1", 1, 1, 0) + record("Игрок 2", 1, 1, 0);
+    QVERIFY(fixture::writeFile(path, before));
+    auto other = std::make_unique<vkn::RecordsLock>(path, vkn::RecordsFileLayer::plain());
+    QVERIFY(other->locked());
+    FailingFileLayer layer;
+    {
+      vkn::RecordsFile records(path, layer);
+      vkn::PendingRounds pending(records, nullptr);
+      QVERIFY(!records.save(vkn::RoundResult::Player2Won, QStringLiteral("Игрок 1"),
+                            QStringLiteral("Игрок 2")));
+      QCOMPARE(records.pendingRounds(), std::size_t(1));
+
+      layer.reset();
+      layer.onWait = [&] {
+        if (freedDuringTheWait && layer.waits == 2) {
+          other.reset();
+        }
+      };
+      pending.finish();
+      layer.onWait = nullptr;
+      QCOMPARE(layer.waits,
+               freedDuringTheWait ? 2 : static_cast<int>(layer.lockTimeout() / layer.lockStep()));
+      QCOMPARE(records.pendingRounds(), std::size_t(0));
+    }
+    if (freedDuringTheWait) {
+      QCOMPARE(fixture::readFile(path).toHex(' '), booked.toHex(' '));
+      QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
+      return;
+    }
+    QCOMPARE(fixture::readFile(path), before);
+    const QStringList kept =
+        fixture::entries(dir.path()).filter(QStringLiteral("records.dat.pending-"));
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(fixture::entries(dir.path()).size(), 2);
+
+    // The next start, while the lock is still held, leaves it be.
+    {
+      vkn::RecordsFile records(path, layer);
+      const vkn::PendingRounds starting(records, nullptr);
+      QCOMPARE(records.pendingRounds(), std::size_t(0));
+    }
+    QCOMPARE(fixture::entries(dir.path()).size(), 2);
+    other.reset();
+    // Once it is free, the next start books the kept round; a second start
+    // finds nothing more to book.
+    for (int start = 0; start < 2; ++start) {
+      vkn::RecordsFile records(path, layer);
+      const vkn::PendingRounds starting(records, nullptr);
+      QCOMPARE(records.pendingRounds(), std::size_t(0));
+      QCOMPARE(fixture::readFile(path).toHex(' '), booked.toHex(' '));
+      QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
+    }
   }
 
   // Opening the records window on a long file reads the rows on screen and

@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <csignal>
 
+#include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 #include "Sandbox.h"
@@ -417,6 +418,108 @@ class RecordsMachineTest : public QObject {
     QCOMPARE(fixture::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
     QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
   }
+
+  // A round still unbooked as the game ends (another copy holds the lock
+  // throughout) is kept beside the file; once the lock is free, the next
+  // start of the game books it, once, even with two copies starting at once.
+  void roundKeptAtTheEndIsBookedOnce() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    const QByteArray before = record("Игрок 1", 4, 0, 0) + record("Игрок 2", 0, 4, 0);
+    QVERIFY(fixture::writeFile(path, before));
+    QProcess holder;
+    holder.start(kBooker, {path, QStringLiteral("hold")});
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
+
+    QProcess quitting;
+    startGame(quitting, dir.path(), QStringLiteral("quit"));
+    QVERIFY(quitting.waitForFinished(60000));
+    QCOMPARE(quitting.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(quitting.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(fixture::recordsMessages(lines), QStringList{kSaveFailed});
+    QCOMPARE(fixture::readFile(path), before);
+    QCOMPARE(fixture::entries(dir.path()).filter(QStringLiteral("records.dat.pending-")).size(), 1);
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished(30000));
+    QProcess first;
+    QProcess second;
+    startGame(first, dir.path(), QStringLiteral("startup"));
+    startGame(second, dir.path(), QStringLiteral("startup"));
+    for (QProcess* copy : {&first, &second}) {
+      QVERIFY(copy->waitForFinished(60000));
+      QCOMPARE(copy->exitCode(), 0);
+    }
+    QCOMPARE(fixture::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
+    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+  }
+
+  // A copy of the game killed outright (SIGKILL) while it books round after
+  // round into a file with a second name, which it writes where it lies:
+  // the next opening finds each round whole, player 1's win and player 2's
+  // loss together, in both names of the file. VKN_KILLS sets how many
+  // kills (10 unless set). tests/records/kill_loop.sh kills at random
+  // moments instead, by hand.
+  void killedWhileBookingInPlace() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    const QString second = dir.filePath(QStringLiteral("second.dat"));
+    QByteArray records = record("Игрок 1", 0, 0, 0);
+    for (int i = 1; i < 19999; ++i) {
+      records += record("Другой", 1, 1, 1);
+    }
+    records += record("Игрок 2", 0, 0, 0);
+    QVERIFY(fixture::writeFile(path, records));
+    QCOMPARE(::link(encoded(path).constData(), encoded(second).constData()), 0);
+    const int kills =
+        qEnvironmentVariableIsSet("VKN_KILLS") ? qEnvironmentVariableIntValue("VKN_KILLS") : 10;
+    int half = 0;
+    int played = 0;
+    int behind = 0;  // how many losses of player 2 are missing: changes at a half round
+    for (int kill = 0; kill < kills; ++kill) {
+      QProcess game;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+      game.setProcessEnvironment(environment);
+      game.start(kPlayer, {dir.path(), QStringLiteral("rounds")});
+      // Killed in the midst of the round after the first, second or third.
+      const QByteArray word = "played " + QByteArray::number(1 + kill % 3) + "\n";
+      QByteArray said;
+      while (!said.contains(word) && game.waitForReadyRead(30000)) {
+        said += game.readAllStandardOutput();
+      }
+      game.kill();
+      QVERIFY(game.waitForFinished(30000));
+      QVERIFY2(said.contains(word), said.constData());
+
+      const fixture::LoadedRecords loaded = fixture::loadRecords(path);
+      QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
+      QCOMPARE(loaded.records.size(), std::size_t(20000));
+      const vkn::TRecordEntry& first = loaded.records.front();
+      const vkn::TRecordEntry& last = loaded.records.back();
+      QCOMPARE(first.name(), QStringLiteral("Игрок 1"));
+      QCOMPARE(last.name(), QStringLiteral("Игрок 2"));
+      half += first.Wins - last.Losses != behind ? 1 : 0;
+      behind = first.Wins - last.Losses;
+      played = first.Wins;
+      QCOMPARE(fixture::readFile(second), fixture::readFile(path));
+      QCOMPARE(fixture::entries(dir.path()), (QStringList{kName, QStringLiteral("second.dat")}));
+    }
+    qInfo("%d kills, %d rounds booked, %d half rounds", kills, played, half);
+    QCOMPARE(half, 0);
+  }
+
+ private:
+  static void startGame(QProcess& game, const QString& folder, const QString& action) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    game.setProcessEnvironment(environment);
+    game.start(kPlayer, {folder, action});
+  }
+
+ private slots:
 
   // A file far larger than the memory the game may use: the window opens and
   // a round is booked, in a single pass through a small buffer.

@@ -1,5 +1,11 @@
 // Copies of the game sharing one records file.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -107,7 +113,50 @@ class RecordsProcessesTest : public QObject {
     QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
   }
 
+  // A copy killed in the midst of an update where the file lies (it has a
+  // second name), after its first write into the file and before the
+  // second, far from the first: the next opening finds the round whole, in
+  // both names.
+  void killedInTheMidstOfAnUpdateInPlace() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("records.dat"));
+    const QString second = dir.filePath(QStringLiteral("second.dat"));
+    QByteArray before = fixture::record("a", 3, 0, 0);
+    for (int i = 1; i < 4999; ++i) {
+      before += fixture::record("c", 1, 1, 1);
+    }
+    before += fixture::record("b", 0, 3, 0);
+    QVERIFY(fixture::writeFile(path, before));
+    if (!hardLink(path, second)) {
+      QSKIP("no hard links here");
+    }
+    killAfter({path, QStringLiteral("stop-at"), QStringLiteral("in-place"), QStringLiteral("a"),
+               QStringLiteral("b")},
+              "in-place");
+    if (QTest::currentTestFailed()) {
+      return;
+    }
+    const fixture::LoadedRecords loaded = fixture::loadRecords(path);
+    QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
+    QCOMPARE(loaded.records.size(), std::size_t(5000));
+    QCOMPARE(loaded.records.front().Wins, 4);
+    QCOMPARE(loaded.records.back().Losses, 4);
+    QCOMPARE(fixture::readFile(second), fixture::readFile(path));
+    QCOMPARE(fixture::entries(dir.path()),
+             (QStringList{QStringLiteral("records.dat"), QStringLiteral("second.dat")}));
+  }
+
  private:
+  static bool hardLink(const QString& existing, const QString& second) {
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(second.utf16()),
+                           reinterpret_cast<const wchar_t*>(existing.utf16()), nullptr) != 0;
+#else
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(second).constData()) ==
+           0;
+#endif
+  }
+
   // Starts a copy, waits for it to say `word` (it then stops for good where
   // the word says) and kills it there.
   static void killAfter(const QStringList& arguments, const QByteArray& word) {

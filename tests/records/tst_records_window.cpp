@@ -415,7 +415,8 @@ class RecordsWindowTest : public QObject {
       QVERIFY(QDir().mkdir(kFile));
 #endif
     } else {
-      layer_.reset(4);  // inspect, open, size, then the first read
+      // inspect, resolve, a look for a journal, open, size, then the first read
+      layer_.reset(6);
     }
     form.FormCreate();
     QCOMPARE(platform_.messages, messages);
