@@ -44,6 +44,7 @@ before_program=$before/build/bench/startup/bench_startup_frames
 
 frames=$(mktemp -d)
 xvfb=
+# shellcheck disable=SC2317  # called by the trap
 cleanup() {
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$frames"
