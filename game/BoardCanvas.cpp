@@ -39,14 +39,26 @@ BoardCanvas::BoardCanvas(QWidget* parent) : QWidget(parent) {
 }
 
 void BoardCanvas::setFont(const QString& family, int cellHeight) {
-  // Text cells grow in proportion to the size. The estimate comes from the
-  // exact metrics of the window's font size, which is loaded already; each
-  // further size tried loads a font, so start-up stays quick.
-  QFont font(family);
+  fontFamily_ = family;
+  fontCellHeight_ = cellHeight;
+  font_.reset();
+}
+
+const QFont& BoardCanvas::textFont() {
+  if (font_) {
+    return *font_;
+  }
+  // Text cells grow in proportion to the size: the cell of a 16 pixel probe
+  // gives an estimate, and sizes are tried downward from it. Every size
+  // tried loads a font of its own, the probe too (anti-aliasing makes it
+  // another font than the window's 16 pixels), which is why this waits for
+  // the first text instead of slowing start-up.
+  QFont font(fontFamily_);
   font.setStyleStrategy(QFont::PreferAntialias);
   constexpr int probeSize = 16;
   font.setPixelSize(probeSize);
   const qreal probeCell = QFontMetricsF(font).height();
+  const int cellHeight = fontCellHeight_;
   int size = probeCell > 0 ? static_cast<int>(cellHeight * probeSize / probeCell) + 1 : cellHeight;
   for (; size > 1; --size) {
     font.setPixelSize(size);
@@ -55,6 +67,7 @@ void BoardCanvas::setFont(const QString& family, int cellHeight) {
     }
   }
   font_ = font;
+  return *font_;
 }
 
 void BoardCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -91,9 +104,10 @@ void BoardCanvas::FillRect(int x1, int y1, int x2, int y2) {
 void BoardCanvas::TextOut(int x, int y, const QString& text) {
   QPainter painter(&picture_);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.setFont(font_);
+  const QFont& font = textFont();
+  painter.setFont(font);
   painter.setPen(MarkColor);
-  const QFontMetrics metrics(font_);
+  const QFontMetrics metrics(font);
   painter.drawText(QPoint(x, y + metrics.ascent()), text);
   update();
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "BoardGeometry.h"
 
@@ -24,8 +25,9 @@ class BoardCanvas final : public QWidget {
   void setMouseDownHandler(MouseDownHandler handler) { mouseDown_ = std::move(handler); }
 
   void setPenWidth(int width) { penWidth_ = width; }
-  // Picks the font size whose text cell (ascent plus descent) is the given
-  // height in pixels, so a mark drawn at a cell's text origin stays in its row.
+  // The font of the text: the size whose text cell (ascent plus descent) is
+  // the given height in pixels, so a mark drawn at a cell's text origin stays
+  // in its row. The size is chosen when the first text is drawn.
   void setFont(const QString& family, int cellHeight);
 
   // Outlines the rectangle with the pen and fills its inside with the brush.
@@ -47,9 +49,13 @@ class BoardCanvas final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  const QFont& textFont();
+
   QImage picture_;
   int penWidth_ = 1;
-  QFont font_;
+  QString fontFamily_;
+  int fontCellHeight_ = 0;
+  std::optional<QFont> font_;  // chosen for fontFamily_ and fontCellHeight_
   MouseDownHandler mouseDown_;
 };
 

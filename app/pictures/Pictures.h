@@ -4,7 +4,8 @@
 #include <QPixmap>
 
 // The program's pictures, drawn as SVG in this folder and compiled in as
-// resources at their exact sizes. Every function needs a QGuiApplication.
+// pixels at their exact sizes (nothing to decode). Every function needs a
+// QGuiApplication.
 namespace vkn::pictures {
 
 // The player pictures, 100 x 100 with alpha, in the order the characters'

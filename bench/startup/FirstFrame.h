@@ -9,10 +9,15 @@
 
 #include "PeakMemory.h"
 
+// Does nothing; defined apart so that callgrind sees the call.
+extern "C" void vkn_bench_first_frame();
+
 // Ends the program right after the window's first paint, and prints at that
 // moment one line with the peak memory in kB; the runner, which started the
 // program, takes the time the line arrives. (The runner's own clock times
-// every program alike, the Windows build's under Wine too.)
+// every program alike, the Windows build's under Wine too.) Just before, it
+// calls vkn_bench_first_frame(), where callgrind ends the count
+// (instructions.sh).
 class FirstFrame final : public QObject {
  public:
   explicit FirstFrame(QWidget* window) { window->installEventFilter(this); }
@@ -22,6 +27,7 @@ class FirstFrame final : public QObject {
       seen_ = true;
       // Measured once the paint has been handled, not when it was asked for.
       QTimer::singleShot(0, [] {
+        vkn_bench_first_frame();
         std::printf("%lld\n", peakKilobytes());
         std::fflush(stdout);
         QApplication::exit(0);

@@ -1,6 +1,8 @@
 // Starts the game's window and a bare Qt window alternately, many times, and
 // prints the median time from process start to the first painted frame and
 // the median peak memory of each, with the game's ratios to the bare window.
+// When valgrind is installed, it then counts the instructions of each to the
+// first frame (instructions.sh) and prints that ratio too.
 //
 //   bench_startup [ROUNDS] [--windows WINDOWS_BUILD]
 //
@@ -130,6 +132,20 @@ bool measure(const Pair& pair, int rounds) {
   return true;
 }
 
+// Runs instructions.sh on this build's pair, when valgrind is there to run it.
+bool countInstructions() {
+  const char* script = INSTRUCTIONS_SCRIPT;
+  std::vector<char*> argv = {const_cast<char*>(script), const_cast<char*>(BENCH_DIR), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, script, nullptr, nullptr, argv.data(), environ) != 0) {
+    return false;
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  // 3: no valgrind, which is no failure of the benchmark.
+  return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -149,6 +165,10 @@ int main(int argc, char* argv[]) {
   if (!measure(
           {platform.c_str(), {dir + "/bench_startup_game"}, {dir + "/bench_startup_bare"}, true},
           rounds)) {
+    return 1;
+  }
+  if (!countInstructions()) {
+    std::fprintf(stderr, "the instruction count failed\n");
     return 1;
   }
   if (windowsBuild.empty()) {

@@ -80,9 +80,11 @@ class CanvasTest : public QObject {
   void marksStayInsideTheirCell_data() {
     QTest::addColumn<QString>("mark");
     QTest::addColumn<int>("cell");
-    for (const char* mark : {"X", "0"}) {
+    // Marks as characters: GCC at -O3 takes a string from such a list for a
+    // possibly null "%s" argument.
+    for (char mark : {'X', '0'}) {
       for (int cell : {1, 5, 9}) {
-        QTest::addRow("%s in %d", mark, cell) << QString::fromLatin1(mark) << cell;
+        QTest::addRow("%c in %d", mark, cell) << QString(QLatin1Char(mark)) << cell;
       }
     }
   }

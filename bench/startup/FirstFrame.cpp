@@ -1,0 +1,3 @@
+#include "FirstFrame.h"
+
+extern "C" void vkn_bench_first_frame() {}
