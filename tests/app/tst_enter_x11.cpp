@@ -60,6 +60,9 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
     listen(this);
   }
   ~Watch() override {
+    if (qEnvironmentVariableIsSet("VKN_KEY_LOG")) {
+      qInfo("%s", qPrintable(log.join(QLatin1Char('\n'))));
+    }
     listen(nullptr);
     QCoreApplication::instance()->removeNativeEventFilter(this);
   }
@@ -106,7 +109,8 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
     return false;
   }
 
-  // What the key history logs, into `log` while a Watch lives.
+  // What the key history logs, into `log` while a Watch lives; the whole
+  // log is printed as the Watch ends when VKN_KEY_LOG is set.
   static void listen(Watch* watch) {
     static Watch* listening = nullptr;
     static QtMessageHandler previous = nullptr;
@@ -118,10 +122,8 @@ class Watch : public QObject, public QAbstractNativeEventFilter {
     if (previous == nullptr) {
       previous = qInstallMessageHandler(
           [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (qstrcmp(context.category, "vkn.keys") == 0) {
-              if (listening != nullptr) {
-                listening->log << QStringLiteral("history: ") + text;
-              }
+            if (qstrcmp(context.category, "vkn.keys") == 0 && listening != nullptr) {
+              listening->log << QStringLiteral("history: ") + text;
               return;
             }
             previous(type, context, text);
@@ -335,6 +337,11 @@ class EnterTest : public QObject {
     QVERIFY(!name->isReadOnly());
     name->setFocus();
     name->setText(QStringLiteral("Ляля"));
+    // The key's history goes on from the earlier tests, whose last tap may
+    // have come up a moment ago: start it afresh with a release of long ago.
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, {});
+    release.setTimestamp(1);
+    QApplication::sendEvent(name, &release);
     Watch watch;
     QVERIFY(watch.knowsTheKeys());
     ModalWatchdog watchdog;
@@ -366,9 +373,6 @@ class EnterTest : public QObject {
     QVERIFY2(watch.boxes.size() == 2,
              qPrintable(QStringLiteral("%1 refusals; Enter: %2").arg(watch.boxes.size()).arg(log)));
     QCOMPARE(name->text(), QStringLiteral("Игрок 2"));
-    if (qEnvironmentVariableIsSet("VKN_KEY_LOG")) {
-      qInfo("%s", qPrintable(watch.log.join(QLatin1Char('\n'))));
-    }
   }
 
  private:
