@@ -36,13 +36,18 @@ QMargins StartPlace::frameMargins() const {
   // Asked of the native window: the widget keeps the frame it knew at the
   // window's last move, and a window manager may tell the frame later.
   if (const QWindow* native = window_->windowHandle()) {
-    // Under X, Qt works the frame out from the window's parent; before the
-    // window manager has framed the window that parent is not a frame, and
-    // the margins come out negative: no frame known yet. (Elsewhere a frame
-    // may well overlap the client area by a pixel, as under Wine.)
+    // Under X, until the window manager has told the frame's extents, Qt
+    // works the frame out from the window's parent; before the window is
+    // framed that parent is the window itself or no frame at all, and the
+    // margins come out as the difference between the server's size and the
+    // size Qt last asked for: negative, or nothing left and above with
+    // something right or below. No frame is known yet then. (Elsewhere a
+    // frame may well overlap the client area by a pixel, as under Wine.)
     const QMargins margins = native->frameMargins();
     const bool unframed = margins.left() < 0 || margins.top() < 0 || margins.right() < 0 ||
-                          margins.bottom() < 0;
+                          margins.bottom() < 0 ||
+                          (margins.left() == 0 && margins.top() == 0 &&
+                           (margins.right() != 0 || margins.bottom() != 0));
     if (unframed && QGuiApplication::platformName() == QLatin1String("xcb")) {
       return {};
     }
