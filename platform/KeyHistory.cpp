@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QStyleHints>
 #include <QWidget>
+#include <cstdint>
+#include <cstring>
 
 namespace vkn {
 
@@ -21,6 +23,29 @@ constexpr quint64 kLostReleaseMs = 1500;
 
 KeyHistory::KeyHistory(QObject* parent) : QObject(parent) {
   QCoreApplication::instance()->installEventFilter(this);
+  QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+bool KeyHistory::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  // An X key release: the key's code at byte 1, the server's time (which Qt
+  // gives its key events too) at byte 4. Qt may read several events before
+  // it delivers the first, so a few are kept.
+  constexpr std::uint8_t kKeyRelease = 3;
+  constexpr qsizetype kKept = 16;
+  if (eventType != "xcb_generic_event_t") {
+    return false;
+  }
+  const auto* bytes = static_cast<const unsigned char*>(message);
+  if ((bytes[0] & 0x7f) == kKeyRelease) {
+    std::uint32_t time = 0;
+    std::memcpy(&time, bytes + 4, sizeof time);
+    QList<quint64>& releases = sentReleases_[bytes[1]];
+    releases.append(time);
+    if (releases.size() > kKept) {
+      releases.removeFirst();
+    }
+  }
+  return false;
 }
 
 KeyHistory& KeyHistory::instance() {
@@ -46,6 +71,13 @@ bool KeyHistory::judge(const QKeyEvent& press) const {
     return false;
   }
   if (key->down) {
+    // Let go where Qt did not deliver it: judged from that release.
+    const QList<quint64> sent = sentReleases_.value(key->scanCode);
+    for (auto release = sent.crbegin(); key->scanCode != 0 && release != sent.crend(); ++release) {
+      if (*release >= key->pressedAt && *release <= at) {
+        return at - *release <= repeatInterval();
+      }
+    }
     return key->pressedAt != 0 && at <= key->pressedAt + kLostReleaseMs;
   }
   return key->releasedAt != 0 && at >= key->releasedAt && at - key->releasedAt <= repeatInterval();
@@ -87,6 +119,7 @@ bool KeyHistory::eventFilter(QObject* watched, QEvent* event) {
         Key& key = keys_[press->key()];
         key.down = true;
         key.pressedAt = press->timestamp();
+        key.scanCode = press->nativeScanCode();
       }
       if (currentIsRepeat_ && ignoring_.contains(parent->window())) {
         return true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QHash>
+#include <QList>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
@@ -23,6 +25,10 @@ namespace vkn {
 //  - the key is still down from its last press, seen somewhere in the
 //    application (a release that went to no window of ours is taken for
 //    lost once the key has been quiet for longer than any repeat delay).
+// Under X the window system's own events are read too: a release the server
+// sent but Qt never delivered (it went to a message box that Enter had just
+// closed, on a busy machine) still lets the key go, and the next press is
+// judged by its distance from that release.
 // Events without a time (made by a program) are judged by the flag alone.
 //
 // Each judgement is logged in the category "vkn.keys" (debug, off unless
@@ -33,7 +39,7 @@ namespace vkn {
 // before the window came up never acts in it.
 Q_DECLARE_LOGGING_CATEGORY(lcKeys)
 
-class KeyHistory final : public QObject {
+class KeyHistory final : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
  public:
   // The application's one history, made on first use; it watches every key
@@ -49,6 +55,7 @@ class KeyHistory final : public QObject {
   void ignoreRepeatsIn(QWidget* window);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   explicit KeyHistory(QObject* parent);
@@ -57,12 +64,16 @@ class KeyHistory final : public QObject {
     bool down = false;
     quint64 pressedAt = 0;  // times of the window system, ms; 0: unknown
     quint64 releasedAt = 0;
+    quint32 scanCode = 0;  // the window system's code of the key; 0: unknown
   };
 
   bool judge(const QKeyEvent& press) const;
   static quint64 repeatInterval();
 
   QHash<int, Key> keys_;
+  // The latest releases of each key code as the window system sent them,
+  // delivered by Qt or not, oldest first.
+  QHash<quint32, QList<quint64>> sentReleases_;
   // The press being delivered: Qt passes a press that a widget ignores on to
   // its parents, and each delivery comes through here.
   const QKeyEvent* current_ = nullptr;

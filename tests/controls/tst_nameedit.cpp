@@ -11,10 +11,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 
 #include "EditingDoneFilter.h"
+#include "KeyHistory.h"
 #include "MessageBox.h"
 #include "NameEdit.h"
 
@@ -137,9 +140,13 @@ struct Window {
 // the keyboard goes now: the focused control of the modal box that is up, or
 // else of the window. Step by step from the event loop, so a modal box that
 // an event brings up gets the events after it. Each event goes into the log
-// as it is sent: "P<ms>" a press, "R<ms>" a release, none flagged a repeat.
+// as it is sent: "P<ms>" a press, "R<ms>" a release, none flagged a repeat;
+// "N<ms>" a release that the X server sent and Qt never delivered (it went
+// to a window already gone), seen only in the window system's own events.
 class KeyPlayer : public QObject {
  public:
+  static constexpr unsigned char kReturnCode = 36;
+
   KeyPlayer(QWidget* window, QStringList& log, QStringList events)
       : window_(window), log_(log), events_(std::move(events)) {
     QTimer::singleShot(0, this, &KeyPlayer::next);
@@ -163,10 +170,20 @@ class KeyPlayer : public QObject {
       target = target->focusWidget();
     }
     log_ << event;
+    const quint32 time = event.mid(1).toUInt();
+    if (event.startsWith(u'N')) {
+      // An X key release of Return (key code 36), as it comes off the wire.
+      std::array<unsigned char, 32> release{};
+      release[0] = 3;
+      release[1] = kReturnCode;
+      std::memcpy(release.data() + 4, &time, sizeof time);
+      vkn::KeyHistory::instance().nativeEventFilter("xcb_generic_event_t", release.data(), nullptr);
+      return;
+    }
     const bool press = event.startsWith(u'P');
-    QKeyEvent key(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Return, {},
-                  press ? QStringLiteral("\r") : QString());
-    key.setTimestamp(event.mid(1).toULongLong());
+    QKeyEvent key(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Return, {}, kReturnCode, 0,
+                  0, press ? QStringLiteral("\r") : QString());
+    key.setTimestamp(time);
     QApplication::sendEvent(target, &key);
   }
 
@@ -317,6 +334,14 @@ void TestNameEdit::enterJudgedByItsHistory_data() {
   QTest::newRow("release lost, a press 1.6 s later acts")
       << "Игрок 1" << true << QStringList{"P0", "P1600", "R1650"}
       << QStringList{"P0", "message closed", "P1600", "R1650", "name1 done"};
+  // The release went to a window already gone: Qt never delivers it, but
+  // the X server sent it, and the next press is judged from it.
+  QTest::newRow("release sent but not delivered, a press 0.3 s later acts")
+      << "Игрок 1" << true << QStringList{"P0", "N100", "P400", "R450"}
+      << QStringList{"P0", "message closed", "N100", "P400", "R450", "name1 done"};
+  QTest::newRow("release sent but not delivered, then the key repeats")
+      << "Игрок 1" << true << QStringList{"P0", "N660", "P660", "N700", "P700", "R1500"}
+      << QStringList{"P0", "message closed", "N660", "P660", "N700", "P700", "R1500"};
   QTest::newRow("release lost, then a real press on a refused name")
       << "Ляля" << true << QStringList{"P0", "P1600", "R1650", "P1900", "R1950"}
       << QStringList{"P0",    "message closed", "P1600", "R1650", "name1 done", "message shown",
@@ -357,8 +382,8 @@ void TestNameEdit::enterJudgedByItsHistory() {
     event = event.left(1) + QString::number(1000000 + event.mid(1).toLongLong());
   }
   for (QString& entry : log) {
-    if ((entry.startsWith(u'P') || entry.startsWith(u'R')) && entry.size() > 1 &&
-        entry.at(1).isDigit()) {
+    if ((entry.startsWith(u'P') || entry.startsWith(u'R') || entry.startsWith(u'N')) &&
+        entry.size() > 1 && entry.at(1).isDigit()) {
       entry = entry.left(1) + QString::number(1000000 + entry.mid(1).toLongLong());
     }
   }
