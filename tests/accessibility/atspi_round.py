@@ -108,6 +108,27 @@ def records(path):
     return rows
 
 
+def game_on_bus(game):
+    """The game's application on the accessibility bus, read afresh every
+    time (the tests wait for changes), and its main window."""
+    Atspi.init()
+    desktop = Atspi.get_desktop(0)
+
+    def application():
+        for app in children(desktop):
+            if app is not None and app.get_process_id() == game.pid:
+                return app
+        if game.poll() is not None:
+            raise Failure("the game ended early with code %d" % game.returncode)
+        return None
+
+    app = wait_for("the game on the accessibility bus", application)
+    app.set_cache_mask(Atspi.Cache.NONE)
+    window = wait_for("the main window",
+                      lambda: find(app, Atspi.Role.FRAME, "ВельмоКрестикиНолики"))
+    return app, window
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     folder = tempfile.mkdtemp(prefix="vkn-atspi-")
@@ -127,22 +148,7 @@ def main():
 
 
 def play(game, folder):
-    Atspi.init()
-    desktop = Atspi.get_desktop(0)
-
-    def application():
-        for app in children(desktop):
-            if app is not None and app.get_process_id() == game.pid:
-                return app
-        if game.poll() is not None:
-            raise SystemExit("the game ended early with code %d" % game.returncode)
-        return None
-
-    app = wait_for("the game on the accessibility bus", application)
-    # Read afresh every time: the test waits for changes.
-    app.set_cache_mask(Atspi.Cache.NONE)
-    window = wait_for("the main window",
-                      lambda: find(app, Atspi.Role.FRAME, "ВельмоКрестикиНолики"))
+    app, window = game_on_bus(game)
     board = wait_for("the board", lambda: find(window, Atspi.Role.TABLE, "игровое поле"))
     if board.get_child_count() != 9 or cell_marks(board) != "---------":
         raise Failure("the board does not read as nine empty cells")

@@ -16,7 +16,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_round import Failure, children, find, press, wait_for  # noqa: E402
+from atspi_round import Failure, children, find, game_on_bus, press, wait_for  # noqa: E402
 from gi.repository import Atspi, GLib  # noqa: E402
 
 # The bus call's own timeout is the guard that ends a request the game does
@@ -211,21 +211,8 @@ def main():
 
 
 def run(game):
-    Atspi.init()
-    desktop = Atspi.get_desktop(0)
-
-    def application():
-        for app in children(desktop):
-            if app is not None and app.get_process_id() == game.pid:
-                return app
-        if game.poll() is not None:
-            raise Failure("the game ended early with code %d" % game.returncode)
-        return None
-
-    app = wait_for("the game on the accessibility bus", application)
-    app.set_cache_mask(Atspi.Cache.NONE)
+    app, window = game_on_bus(game)
     Atspi.set_timeout(GUARD_MS, GUARD_MS)
-    window = wait_for("the main window", lambda: find(app, Atspi.Role.FRAME, "ВельмоКрестикиНолики"))
     board = wait_for("the board", lambda: find(window, Atspi.Role.TABLE, "игровое поле"))
     sweep = Sweep(game)
     counts = ["main window: %d objects" % sweep.tree(app, "game")]

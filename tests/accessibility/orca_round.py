@@ -28,7 +28,7 @@ import threading
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_round import Failure, children, find, find_all, press, wait_for  # noqa: E402
+from atspi_round import Failure, children, find, find_all, game_on_bus, press, wait_for  # noqa: E402
 from gi.repository import Atspi  # noqa: E402
 
 WAIT = 30.0  # the most one wait for Orca may take, in seconds
@@ -207,20 +207,7 @@ def main():
 
 
 def play(game, speech):
-    Atspi.init()
-    desktop = Atspi.get_desktop(0)
-
-    def application():
-        for app in children(desktop):
-            if app is not None and app.get_process_id() == game.pid:
-                return app
-        if game.poll() is not None:
-            raise Failure("the game ended early with code %d" % game.returncode)
-        return None
-
-    app = wait_for("the game on the accessibility bus", application)
-    app.set_cache_mask(Atspi.Cache.NONE)
-    window = wait_for("the main window", lambda: find(app, Atspi.Role.FRAME, "ВельмоКрестикиНолики"))
+    app, window = game_on_bus(game)
     board = wait_for("the board", lambda: find(window, Atspi.Role.TABLE, "игровое поле"))
     score = find(window, Atspi.Role.TEXT, "счёт")
     wait_for("the window active",
