@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "DyingFileLayer.h"
+#include "HardLink.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
@@ -26,16 +27,6 @@ const QString kSecond = QStringLiteral("second.dat");
 
 enum class Path { Replace, SecondName, RefusedReplace };
 enum class Change { NewName, FarApart, Reset };
-
-bool hardLink(const QString& existing, const QString& second) {
-#ifdef Q_OS_WIN
-  return CreateHardLinkW(reinterpret_cast<const wchar_t*>(second.utf16()),
-                         reinterpret_cast<const wchar_t*>(existing.utf16()), nullptr) != 0;
-#else
-  return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(second).constData()) ==
-         0;
-#endif
-}
 
 // 3000 records, "Игрок 1" first and "Игрок 2" last, far more than one chunk
 // apart.
@@ -153,7 +144,7 @@ class RecordsCrashTest : public QObject {
   static void prepare(const QString& dir, Path path) {
     QVERIFY(fixture::writeFile(QDir(dir).filePath(kName), manyRecords()));
     if (path == Path::SecondName &&
-        !hardLink(QDir(dir).filePath(kName), QDir(dir).filePath(kSecond))) {
+        !fixture::hardLink(QDir(dir).filePath(kName), QDir(dir).filePath(kSecond))) {
       QSKIP("no hard links here");
     }
   }

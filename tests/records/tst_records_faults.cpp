@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "FailingFileLayer.h"
+#include "HardLink.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 #include "RecordsLock.h"
@@ -219,7 +220,7 @@ class RecordsFaultsTest : public QObject {
     QTemporaryDir dir;
     prepare(dir.path(), record("Игрок 1", 1, 0, 0));
     const QString second = dir.filePath(QStringLiteral("second.dat"));
-    if (!hardLink(dir.filePath(kName), second)) {
+    if (!fixture::hardLink(dir.filePath(kName), second)) {
       QSKIP("no hard links here");
     }
     layer_.reset();
@@ -356,16 +357,6 @@ class RecordsFaultsTest : public QObject {
   }
 
  private:
-  static bool hardLink(const QString& existing, const QString& second) {
-#ifdef Q_OS_WIN
-    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(second.utf16()),
-                           reinterpret_cast<const wchar_t*>(existing.utf16()), nullptr) != 0;
-#else
-    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(second).constData()) ==
-           0;
-#endif
-  }
-
   static void prepare(const QString& dir, const QByteArray& before) {
     if (!before.isNull()) {
       QVERIFY(fixture::writeFile(QDir(dir).filePath(kName), before));

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "FailingFileLayer.h"
+#include "HardLink.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
@@ -127,7 +128,7 @@ class RecordsProcessesTest : public QObject {
     }
     before += fixture::record("b", 0, 3, 0);
     QVERIFY(fixture::writeFile(path, before));
-    if (!hardLink(path, second)) {
+    if (!fixture::hardLink(path, second)) {
       QSKIP("no hard links here");
     }
     killAfter({path, QStringLiteral("stop-at"), QStringLiteral("in-place"), QStringLiteral("a"),
@@ -147,16 +148,6 @@ class RecordsProcessesTest : public QObject {
   }
 
  private:
-  static bool hardLink(const QString& existing, const QString& second) {
-#ifdef Q_OS_WIN
-    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(second.utf16()),
-                           reinterpret_cast<const wchar_t*>(existing.utf16()), nullptr) != 0;
-#else
-    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(second).constData()) ==
-           0;
-#endif
-  }
-
   // Starts a copy, waits for it to say `word` (it then stops for good where
   // the word says) and kills it there.
   static void killAfter(const QStringList& arguments, const QByteArray& word) {
