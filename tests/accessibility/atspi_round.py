@@ -129,15 +129,13 @@ def game_on_bus(game):
     return app, window
 
 
-def main():
-    program = os.path.abspath(sys.argv[1])
-    folder = tempfile.mkdtemp(prefix="vkn-atspi-")
-    # The display server the session script started: X11 or Wayland.
-    platform = "wayland" if os.environ.get("VKN_ATSPI_DISPLAY") == "wayland" else "xcb"
+def with_game(program, folder, platform, body):
+    """Starts the game in folder with its accessibility bridge on, runs
+    body(game), and ends the game if it still runs."""
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM=platform)
     game = subprocess.Popen([program], cwd=folder, env=environment)
     try:
-        play(game, folder)
+        body(game)
     finally:
         if game.poll() is None:
             game.terminate()
@@ -145,6 +143,14 @@ def main():
                 game.wait(10)
             except subprocess.TimeoutExpired:
                 game.kill()
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    folder = tempfile.mkdtemp(prefix="vkn-atspi-")
+    # The display server the session script started: X11 or Wayland.
+    platform = "wayland" if os.environ.get("VKN_ATSPI_DISPLAY") == "wayland" else "xcb"
+    with_game(program, folder, platform, lambda game: play(game, folder))
 
 
 def play(game, folder):

@@ -11,12 +11,12 @@ Usage: atspi_sweep.py PROGRAM  (inside atspi-session.sh)."""
 
 import os
 import signal
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_round import Failure, children, find, game_on_bus, press, wait_for  # noqa: E402
+from atspi_round import (Failure, children, find, game_on_bus, press, wait_for,  # noqa: E402
+                         with_game)
 from gi.repository import Atspi, GLib  # noqa: E402
 
 # The bus call's own timeout is the guard that ends a request the game does
@@ -197,17 +197,7 @@ def timed_out(error):
 def main():
     program = os.path.abspath(sys.argv[1])
     folder = tempfile.mkdtemp(prefix="vkn-sweep-")
-    environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-    game = subprocess.Popen([program], cwd=folder, env=environment)
-    try:
-        run(game)
-    finally:
-        if game.poll() is None:
-            game.terminate()
-            try:
-                game.wait(10)
-            except subprocess.TimeoutExpired:
-                game.kill()
+    with_game(program, folder, "xcb", run)
 
 
 def run(game):
