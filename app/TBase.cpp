@@ -20,6 +20,7 @@
 #include "Pictures.h"
 #include "PlayerNames.h"
 #include "StartPlace.h"
+#include "WindowFontWhileBuilding.h"
 
 namespace vkn {
 
@@ -27,7 +28,10 @@ TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), re
   setObjectName(QStringLiteral("Base"));
   setWindowTitle(QStringLiteral("ВельмоКрестикиНолики"));
   setFont(layout::windowFont());
-  buildControls();
+  {
+    const WindowFontWhileBuilding building(*this);
+    buildControls();
+  }
   buildMenu();
   game_ = std::make_unique<Game>(static_cast<GameHost&>(*this), *Image3_, platform_);
   Image3_->setMouseDownHandler([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,

@@ -37,6 +37,9 @@ void RecordsGrid::setModel(QAbstractItemModel* model) {
 }
 
 int RecordsGrid::columnWidth(int column) const {
+  if (column == 0 && refitWhenShown_) {
+    return fittedNumberWidth();
+  }
   return column >= 0 && column < kColumns ? widths_[static_cast<std::size_t>(column)] : 0;
 }
 
@@ -44,11 +47,7 @@ void RecordsGrid::setColumnWidth(int column, int width) {
   if (column >= 0 && column < kColumns) {
     const auto at = static_cast<std::size_t>(column);
     widths_[at] = least_[at] = std::max(width, kGridLine);
-    if (column == 0) {
-      fitNumberColumn();
-    }
-    updateScrollBars();
-    viewport()->update();
+    refit();
   }
 }
 
@@ -84,19 +83,35 @@ void RecordsGrid::modelReset() {
   anchor_ = current_ = QPoint(-1, -1);
   // Other records: the columns of numbers start again from their widths set.
   std::copy(least_.begin() + 2, least_.end(), widths_.begin() + 2);
-  fitNumberColumn();
   verticalScrollBar()->setValue(0);
+  refit();
+}
+
+void RecordsGrid::refit() {
+  if (!isVisible()) {
+    refitWhenShown_ = true;
+    return;
+  }
+  refitWhenShown_ = false;
+  widths_[0] = fittedNumberWidth();
   updateScrollBars();
   viewport()->update();
 }
 
-void RecordsGrid::fitNumberColumn() {
+int RecordsGrid::fittedNumberWidth() const {
   // Rows are numbered from 1, so the last row's number is the widest one
   // present. A cell's text starts 2 pixels in and ends before its grid line.
   const QString largest =
       model_ ? model_->headerData(rowCount() - 1, Qt::Vertical).toString() : QString();
   const int needed = fontMetrics().horizontalAdvance(largest) + 2 + kGridLine + 2;
-  widths_[0] = std::max(least_[0], needed);
+  return std::max(least_[0], needed);
+}
+
+void RecordsGrid::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  if (refitWhenShown_) {
+    refit();
+  }
 }
 
 bool RecordsGrid::fitValueColumns(int first, int last) {
@@ -120,9 +135,7 @@ void RecordsGrid::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     // Widths measured in the old font: measured again as rows are painted.
     std::copy(least_.begin() + 2, least_.end(), widths_.begin() + 2);
-    fitNumberColumn();
-    updateScrollBars();
-    viewport()->update();
+    refit();
   }
 }
 
@@ -182,7 +195,11 @@ void RecordsGrid::updateScrollBars() {
 
 void RecordsGrid::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  updateScrollBars();
+  if (isVisible()) {
+    updateScrollBars();
+  } else {
+    refitWhenShown_ = true;
+  }
 }
 
 void RecordsGrid::scrollContentsBy(int, int) {

@@ -19,7 +19,9 @@ namespace vkn {
 // needs, and each column of wins, losses or draws widens, before it is
 // painted, for the widest value it has shown since the model was last reset
 // (the grid never reads rows it does not show). A name too long for its cell
-// shows whole in its tooltip.
+// shows whole in its tooltip. A hidden grid measures nothing: its columns
+// and scroll bars are fitted when it is shown, so that building the hidden
+// records window at start loads no font.
 class RecordsGrid final : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -48,6 +50,7 @@ class RecordsGrid final : public QAbstractScrollArea {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -61,7 +64,10 @@ class RecordsGrid final : public QAbstractScrollArea {
   static constexpr int kGridLine = 2;
 
   void modelReset();
-  void fitNumberColumn();
+  // Fits the number column and the scroll bars to the font and the rows now,
+  // or, while the grid is hidden, when it is shown.
+  void refit();
+  int fittedNumberWidth() const;
   // Widens the columns of numbers for the values of rows [first, last);
   // true when one widened.
   bool fitValueColumns(int first, int last);
@@ -86,6 +92,7 @@ class RecordsGrid final : public QAbstractScrollArea {
   std::array<int, kColumns> least_{80, 80, 80, 80, 80};  // the widths set
   QPoint anchor_{-1, -1};                                // x: model column, y: row
   QPoint current_{-1, -1};
+  bool refitWhenShown_ = false;
 };
 
 }  // namespace vkn

@@ -6,10 +6,10 @@
 //                                      counts the differing pixels of each pair
 //
 // The frames: the window at start; the window and the board at the moment a
-// won round pauses (marks and the stroke drawn); the two menus with their
-// icons; every picture the program carries and its icons at each size, at
-// the screen's scale and at scale 2. Run it once per platform and scale
-// (QT_SCALE_FACTOR=2, QT_QPA_PLATFORM=xcb); compare-frames.sh does so for two
+// won round pauses (marks and the stroke drawn); the records window after
+// that round; the two menus with their icons; every picture the program
+// carries and its icons at each size, at the screen's scale and at scale 2. Run it once per
+// platform and scale (QT_SCALE_FACTOR=2, QT_QPA_PLATFORM=xcb); compare-frames.sh does so for two
 // builds.
 #include <QAction>
 #include <QApplication>
@@ -100,6 +100,15 @@ int writeFrames() {
   }
   desktop.onPause = nullptr;
   save(QStringLiteral("board-next-round"), board->picture());
+
+  // The records window as the trophy button shows it, with the round's two
+  // records read afresh.
+  form1.FormCreate();
+  form1.show();
+  if (QTest::qWaitForWindowExposed(&form1, 30000)) {
+    save(QStringLiteral("records-window"), form1.grab());
+  }
+  form1.hide();
 
   saveMenu(window, "MenuItem1", QStringLiteral("menu-program"));
   saveMenu(window, "MenuItem3", QStringLiteral("menu-help"));

@@ -1,5 +1,6 @@
 // The main window right after start-up: layout, texts, menu, pictures, focus
 // order and the empty board.
+#include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -81,6 +82,26 @@ class MainWindowTest : public QObject {
     window.base->resize(700, 900);
     QCOMPARE(window.find<QWidget>("Image3")->geometry(), QRect(50, 20, 300, 300));
     QCOMPARE(trophy->geometry(), QRect(175, 480, 50, 50));
+  }
+
+  // Verdana is the main window's alone: the records window, and a message
+  // box or anything else made after it, keep the desktop's font, and the
+  // application reads the desktop's font anew when the desktop's theme
+  // changes.
+  void desktopFontKeptOutsideTheMainWindow() {
+    const QFont desktop = QApplication::font();
+    QCOMPARE(desktop, QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    GameWindow window;
+    QCOMPARE(QApplication::font(), desktop);
+    QCOMPARE(window.form1->TableofRecords->font(), desktop);
+    QCOMPARE(QWidget().font(), desktop);
+    QCOMPARE(window.find<QWidget>("Player1")->font().family(), QStringLiteral("Verdana"));
+
+    QGuiApplication::setFont(QFont(QStringLiteral("Courier"), 30));  // read before a change
+    QEvent themeChange(QEvent::ThemeChange);
+    QApplication::sendEvent(window.base.get(), &themeChange);
+    QCOMPARE(QApplication::font(), desktop);
+    QCOMPARE(window.base->font().family(), QStringLiteral("Verdana"));
   }
 
   void menu_data() {

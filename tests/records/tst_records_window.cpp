@@ -300,6 +300,42 @@ class RecordsWindowTest : public QObject {
     QCOMPARE(grid->columnWidth(0), 35);
   }
 
+  // The trophy button reloads the window while it is hidden, and a hidden
+  // grid measures nothing until it is shown: shown again, it fits the rows
+  // read while hidden, though no resize comes with that showing.
+  void reloadedWhileHiddenFitsWhenShown() {
+    const auto sparseFile = [](qint64 records) {
+      QFile file(kFile);
+      return file.open(QIODevice::WriteOnly) && file.resize(records * 44);
+    };
+    QVERIFY(sparseFile(3));
+    vkn::TForm1 form(nullptr, platform_, records_);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
+    vkn::RecordsGrid* grid = form.TableofRecords;
+    QCOMPARE(grid->columnWidth(0), 35);
+    QCOMPARE(grid->verticalScrollBar()->maximum(), 0);
+
+    for (const qint64 records : {qint64(10000000), qint64(1)}) {
+      form.hide();
+      QVERIFY(sparseFile(records));
+      form.FormCreate();
+      const int needed =
+          grid->fontMetrics().horizontalAdvance(QString::number(records)) + 2 + 2;  // pad, line
+      const int widthHidden = grid->columnWidth(0);
+      QVERIFY2(widthHidden >= needed, qPrintable(QString::number(widthHidden)));
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
+      QCOMPARE(grid->columnWidth(0), widthHidden);
+      QCOMPARE(grid->verticalScrollBar()->maximum(),
+               std::max(0, int(records) - grid->visibleRows()));
+      grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+      const int lastLine = int(records) - grid->firstVisibleRow();  // below the header
+      QCOMPARE(tooltipAt(grid, QPoint(5, grid->rowHeight() * lastLine + 3)), QString());
+    }
+    QCOMPARE(grid->columnWidth(0), 35);
+  }
+
   // No number is shown cut: a column of wins, losses or draws widens for the
   // widest value on screen, also one scrolled to later, and starts again from
   // 80 pixels with other records.
