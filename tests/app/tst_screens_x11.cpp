@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -208,6 +209,27 @@ class XServer {
   QSize screen_;
 };
 
+// openbox's own account of what it did with each window (its debug
+// output), kept in a scratch file while it runs under the test: printed
+// when a window does not settle, which no look at the X server afterwards
+// can explain.
+QString windowManagerLog;
+
+void printWindowManagerLog() {
+  QFile log(windowManagerLog);
+  if (windowManagerLog.isEmpty() || !log.open(QIODevice::ReadOnly)) {
+    return;
+  }
+  QList<QByteArray> lines = log.readAll().split('\n');
+  lines.removeAll(QByteArray());
+  constexpr qsizetype kShown = 150;
+  const qsizetype first = std::max<qsizetype>(0, lines.size() - kShown);
+  qWarning("what openbox did (the last %d lines of its log):", int(lines.size() - first));
+  for (qsizetype i = first; i < lines.size(); ++i) {
+    qWarning("  %s", lines[i].constData());
+  }
+}
+
 }  // namespace
 
 class ScreensTest : public QObject {
@@ -258,6 +280,7 @@ static bool barsFollowTheirRanges(QWidget* window) {
 bool ScreensTest::settled(QWidget* window) {
   if (!QTest::qWaitForWindowExposed(window, 60000)) {
     qWarning("not shown: %s", qPrintable(x_.describe(quint32(window->winId()))));
+    printWindowManagerLog();
     return false;
   }
   // The window manager frames the window, the game places it again by the
@@ -292,6 +315,7 @@ bool ScreensTest::settled(QWidget* window) {
   if (!placed) {
     qWarning("the frame is at %d,%d %dx%d; the program put it at %d,%d %dx%d", frame.x(), frame.y(),
              frame.width(), frame.height(), asked.x(), asked.y(), asked.width(), asked.height());
+    printWindowManagerLog();
   }
   return placed;
 }
@@ -448,8 +472,18 @@ class WindowManager {
     envp.push_back(nullptr);
     char program[] = "openbox";
     char option[] = "--sm-disable";
-    char* argv[] = {program, option, nullptr};
-    if (posix_spawnp(&pid_, program, nullptr, nullptr, argv, envp.data()) != 0) {
+    char debug[] = "--debug";
+    char* argv[] = {program, option, debug, nullptr};
+    windowManagerLog = home_.filePath(QStringLiteral("openbox.log"));
+    const QByteArray log = windowManagerLog.toLocal8Bit();
+    posix_spawn_file_actions_t output;
+    posix_spawn_file_actions_init(&output);
+    posix_spawn_file_actions_addopen(&output, STDOUT_FILENO, log.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&output, STDOUT_FILENO, STDERR_FILENO);
+    const int spawned = posix_spawnp(&pid_, program, &output, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&output);
+    if (spawned != 0) {
       pid_ = 0;
       *why = QStringLiteral("openbox does not start: is it installed?");
       return false;
