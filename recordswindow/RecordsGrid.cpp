@@ -195,11 +195,7 @@ void RecordsGrid::updateScrollBars() {
 
 void RecordsGrid::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  if (isVisible()) {
-    updateScrollBars();
-  } else {
-    refitWhenShown_ = true;
-  }
+  refit();
 }
 
 void RecordsGrid::scrollContentsBy(int, int) {

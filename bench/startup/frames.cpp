@@ -8,9 +8,9 @@
 // The frames: the window at start; the window and the board at the moment a
 // won round pauses (marks and the stroke drawn); the records window after
 // that round; the two menus with their icons; every picture the program
-// carries and its icons at each size, at the screen's scale and at scale 2. Run it once per
-// platform and scale (QT_SCALE_FACTOR=2, QT_QPA_PLATFORM=xcb); compare-frames.sh does so for two
-// builds.
+// carries and its icons at each size, at the screen's scale and at scale 2.
+// Run it once per platform and scale (QT_SCALE_FACTOR=2,
+// QT_QPA_PLATFORM=xcb); compare-frames.sh does so for two builds.
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>

@@ -63,6 +63,13 @@ int openCount(const QString& path) {
 #endif
 }
 
+// "records.dat" as a sparse file of `count` records of nothing: read only
+// where shown, so that millions cost no time.
+bool sparseRecords(qint64 count) {
+  QFile file(kFile);
+  return file.open(QIODevice::WriteOnly) && file.resize(count * 44);
+}
+
 // The tooltip a hover at `at` of the grid's viewport brings up; null when
 // none shows (the grid leaves the event to others then).
 QString tooltipAt(vkn::RecordsGrid* grid, QPoint at) {
@@ -257,8 +264,7 @@ class RecordsWindowTest : public QObject {
     QCOMPARE(copied({{Qt::Key_Down, {}}}), kPlayer2);  // the last row stays the last
   }
 
-  // Column 0 widens to show the largest row number whole; 35 pixels is its
-  // least. The file is sparse: records of nothing, read only where shown.
+  // Column 0 widens to show the largest row number whole; 35 pixels is its least.
   void numberColumnFitsTheLargestNumber_data() {
     QTest::addColumn<qint64>("records");
     QTest::newRow("one") << qint64(1);
@@ -269,11 +275,7 @@ class RecordsWindowTest : public QObject {
 
   void numberColumnFitsTheLargestNumber() {
     QFETCH(qint64, records);
-    {
-      QFile file(kFile);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      QVERIFY(file.resize(records * 44));
-    }
+    QVERIFY(sparseRecords(records));
     vkn::TForm1 form(nullptr, platform_, records_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
@@ -304,11 +306,7 @@ class RecordsWindowTest : public QObject {
   // grid measures nothing until it is shown: shown again, it fits the rows
   // read while hidden, though no resize comes with that showing.
   void reloadedWhileHiddenFitsWhenShown() {
-    const auto sparseFile = [](qint64 records) {
-      QFile file(kFile);
-      return file.open(QIODevice::WriteOnly) && file.resize(records * 44);
-    };
-    QVERIFY(sparseFile(3));
+    QVERIFY(sparseRecords(3));
     vkn::TForm1 form(nullptr, platform_, records_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
@@ -318,7 +316,7 @@ class RecordsWindowTest : public QObject {
 
     for (const qint64 records : {qint64(10000000), qint64(1)}) {
       form.hide();
-      QVERIFY(sparseFile(records));
+      QVERIFY(sparseRecords(records));
       form.FormCreate();
       const int needed =
           grid->fontMetrics().horizontalAdvance(QString::number(records)) + 2 + 2;  // pad, line
