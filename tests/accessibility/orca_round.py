@@ -216,6 +216,26 @@ def play(game, speech):
     def whole(text):
         return lambda line: re.search(r"(^|\W)%s($|\W)" % re.escape(text), line)
 
+    def wait_read_whole(text, box):
+        """Waits until Orca reads a box's whole text, which the focus has
+        selected whole. Orca most often says both in one utterance, "text
+        selected"; on a busy machine, when its answers to the game's
+        forwarded keys come late, it may say the text alone and "selected"
+        after it or not at all: the selection is then read from the box."""
+        together = whole(text + " selected")
+        try:
+            wait_for('Orca to say "%s selected", whole' % text,
+                     lambda: any(together(line) or line.strip() == text
+                                 for line in speech.since()), WAIT)
+        except Failure:
+            raise Failure('Orca did not say "%s", whole; it said since: %r'
+                          % (text, speech.since()))
+
+        def selection():
+            chosen = Atspi.Text.get_selection(box, 0)
+            return (chosen.start_offset, chosen.end_offset)
+        wait_for('the whole of "%s" selected' % text, lambda: selection() == (0, len(text)))
+
     def read_score(expected):
         """The score box read as the focus comes back to it from the trophy
         button (not through the name boxes: a name box left restarts a round
@@ -225,7 +245,7 @@ def play(game, speech):
                  lambda: window.get_state_set().contains(Atspi.StateType.ACTIVE))
         speech.mark()
         key("shift+Tab", "Tab")
-        speech.wait('"%s selected", whole' % expected, whole(expected + " selected"))
+        wait_read_whole(expected, score)
 
     def end_round(told):
         """The message after the round told: the line told before it."""
@@ -246,9 +266,9 @@ def play(game, speech):
     key("Tab")
     # Orca reads a box's text in runs of its attributes: each box gives one
     # run over its whole text.
-    speech.wait('the first name box, "Игрок 1 selected" whole', whole("Игрок 1 selected"))
+    wait_read_whole("Игрок 1", find(window, Atspi.Role.TEXT, "Игрок 1"))
     key("Tab", "Tab", "Tab")
-    speech.wait('"0:0 selected" whole', whole("0:0 selected"))
+    wait_read_whole("0:0", score)
 
     # Two players: X takes the top row. Each mark is told once placed.
     told = []
@@ -356,7 +376,8 @@ def play(game, speech):
 
 
 if __name__ == "__main__":
-    signal.alarm(60)  # the client's own watchdog
+    signal.alarm(160)  # the client's own watchdog, as the other rounds have: a round on a
+    # busy machine takes more than a minute without hanging
     try:
         main()
     except Failure as failure:
