@@ -249,6 +249,11 @@ class Run {
       kept_ = 0;
       check(file_.pendingRounds() == 0);
       check(layer_.filesStartingWith(kKeptPrefix).isEmpty());
+    } else {
+      // A reset that fails once it has the lock has taken over the kept
+      // rounds all the same: they wait with this object's own.
+      countKeptFiles();
+      check(file_.pendingRounds() + kept_ <= queue_.size());
     }
     checkFile();
   }
@@ -284,11 +289,8 @@ class Run {
 
  private:
   // The rounds that left the queue landed, in order, each whole and once.
-  // Kept rounds are taken over all at once, when their files go.
   void landed(bool allBooked) {
-    if (layer_.filesStartingWith(kKeptPrefix).isEmpty()) {
-      kept_ = 0;
-    }
+    countKeptFiles();
     const std::size_t waiting = file_.pendingRounds() + kept_;
     check(waiting <= queue_.size());
     std::size_t count = queue_.size() - waiting;
@@ -298,6 +300,14 @@ class Run {
       queue_.pop_front();
     }
     checkFile();
+  }
+
+  // Whoever takes the lock takes the kept rounds over, all at once, as
+  // their files go.
+  void countKeptFiles() {
+    if (layer_.filesStartingWith(kKeptPrefix).isEmpty()) {
+      kept_ = 0;
+    }
   }
 
   void checkFile() {

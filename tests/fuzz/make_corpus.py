@@ -16,6 +16,8 @@ def record(name, wins=0, losses=0, draws=0, length=None, junk=b"\0"):
 
 
 def seed(switches, spare, contents, steps):
+    # The fuzzer takes the count of steps modulo 8.
+    assert len(steps) < 8, "a seed runs at most 7 steps"
     header = bytes([switches, spare, len(steps)]) + struct.pack("<H", len(contents))
     return header + contents + b"".join(steps)
 
@@ -25,6 +27,7 @@ def seed(switches, spare, contents, steps):
 # keep the pending rounds in a file of their own.
 READ = bytes([0, 1])
 BOOK_WIN = bytes([1, 0, 1])  # "Игрок 1" beats "Игрок 2"
+BOOK_SELF = bytes([1, 0, 0])  # "Игрок 1" against "Игрок 1": two new records of one name
 BOOK_DRAW_FOUND = bytes([1 + 16, 0x80, 0x81])  # two names the file holds, a draw
 BOOK_NEW = bytes([1 + 8, 0xC4]) + b"Zed!" + bytes([4])  # a typed name against a long one
 RESET = bytes([2])
@@ -61,7 +64,11 @@ seeds = {
     "byte-order-mark": seed(0, 0, players, [BOOK_BOM, BOOK_BOM, READ_ALL]),
     "kept-rounds": seed(0x10, 0, players, [BOOK_WIN, BOOK_NEW, KEEP, LOCK, BOOK_DRAW_FOUND, READ_ALL]),
     "kept-twice-then-reset": seed(0x10, 0, players, [BOOK_WIN, KEEP, BOOK_NEW, KEEP, LOCK, RESET,
-                                                     RETRY, READ_ALL]),
+                                                     READ_ALL]),
+    # A reset that fails on a nearly full disk once it has taken the kept
+    # round over: the round waits in memory, is kept again and then booked.
+    "kept-then-failed-reset": seed(0x80 | 0x04 | 0x02, 132, b"\0",
+                                   [BOOK_SELF, KEEP, RESET, LOCK, KEEP, BOOK_WIN, READ_ALL]),
     # In place with a journal, on a disk with room for some journals only.
     "journal-full-disk": seed(0x80 | 0x04 | 0x02, 96, b"",
                               [BOOK_DRAW_FOUND, BOOK_DRAW_FOUND, BOOK_NEW, RETRY, READ_ALL]),
