@@ -28,7 +28,8 @@ import threading
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_round import Failure, children, find, find_all, game_on_bus, press, wait_for  # noqa: E402
+from atspi_round import (Failure, children, find, find_all, game_on_bus, press, text_of,  # noqa: E402
+                         wait_for)
 from gi.repository import Atspi  # noqa: E402
 
 WAIT = 30.0  # the most one wait for Orca may take, in seconds
@@ -240,7 +241,7 @@ def play(game, speech):
         """The score box read as the focus comes back to it from the trophy
         button (not through the name boxes: a name box left restarts a round
         against the computer)."""
-        wait_for("the score %s on the bus" % expected, lambda: score.get_text(0, -1) == expected)
+        wait_for("the score %s on the bus" % expected, lambda: text_of(score) == expected)
         wait_for("the main window active",
                  lambda: window.get_state_set().contains(Atspi.StateType.ACTIVE))
         speech.mark()
@@ -317,7 +318,7 @@ def play(game, speech):
     wait_for("the menus closed", lambda: not any(
         menu.get_state_set().contains(Atspi.StateType.SHOWING)
         for menu in find_all(bar, Atspi.Role.POPUP_MENU)))
-    opponent = find(window, Atspi.Role.TEXT, "Игрок 2").get_text(0, -1)
+    opponent = text_of(find(window, Atspi.Role.TEXT, "Игрок 2"))
 
     # Against the computer, the lowest free cell each time: each move is told
     # with the computer's answer, "X: клетка 1. 0: клетка 5".
