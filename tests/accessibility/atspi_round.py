@@ -9,6 +9,7 @@ accessibility bus and an X server, or a Wayland compositor when
 VKN_ATSPI_DISPLAY=wayland; see atspi-session.sh and wayland-session.sh)."""
 
 import os
+import shutil
 import signal
 import struct
 import subprocess
@@ -158,7 +159,10 @@ def main():
     folder = tempfile.mkdtemp(prefix="vkn-atspi-")
     # The display server the session script started: X11 or Wayland.
     platform = "wayland" if os.environ.get("VKN_ATSPI_DISPLAY") == "wayland" else "xcb"
-    with_game(program, folder, platform, lambda game: play(game, folder))
+    try:
+        with_game(program, folder, platform, lambda game: play(game, folder))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def play(game, folder):
