@@ -107,4 +107,10 @@ void attachBoard(BoardCanvas& board, Game& game) {
   new BoardLink(board, game);
 }
 
+void tell(BoardCanvas& board, const QString& words) {
+  if (auto* link = board.findChild<BoardLink*>(QString(), Qt::FindDirectChildrenOnly)) {
+    link->tell(words);
+  }
+}
+
 }  // namespace vkn::accessibility

@@ -10,6 +10,7 @@
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
 #include "Game.h"
+#include "Spoken.h"
 #include "TextSegments.h"
 #include "WinLines.h"
 
@@ -22,15 +23,12 @@ QPoint cellCentre(int cell) {
   return {(area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2};
 }
 
-QString markName(Mark mark) {
-  return mark == Mark::Empty ? QStringLiteral("пусто")
-                             : QString(QLatin1Char(static_cast<char>(mark)));
-}
-
 // One cell of the board: its name says its number and its mark; its press
-// action is a click at its centre. Its name is its text too: a screen reader's
-// review reads a text anew each time (Orca's flat review keeps the names it
-// found when it began), so the board reviewed is the board as it is.
+// action is a click at its centre. Its name is its text too, as one word: a
+// screen reader's review reads a text anew each time (Orca's flat review
+// keeps the names it found when it began), so the board reviewed is the board
+// as it is, and it steps through a text word by word, so one step reads one
+// whole cell.
 class CellAccessible final : public CellOf<BoardCanvas>,
                              public QAccessibleActionInterface,
                              public QAccessibleTextInterface {
@@ -142,7 +140,10 @@ class CellAccessible final : public CellOf<BoardCanvas>,
   BoardLink* link() const {
     return owner_ ? owner_->findChild<BoardLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
   }
-  QString name() const { return text(QAccessible::Name); }
+  QString name() const {
+    const BoardLink* board = link();
+    return board ? board->cellReviewText(cell_) : QString();
+  }
 
   int cell_;
 };
@@ -172,7 +173,11 @@ BoardLink::~BoardLink() {
 }
 
 QString BoardLink::cellName(int cell) const {
-  return QStringLiteral("клетка %1: %2").arg(cell).arg(markName(game_.state().Cells[cell]));
+  return spoken::cellName(cell, game_.state().Cells[cell]);
+}
+
+QString BoardLink::cellReviewText(int cell) const {
+  return spoken::cellReviewText(cell, game_.state().Cells[cell]);
 }
 
 QString BoardLink::status() const {
@@ -180,28 +185,22 @@ QString BoardLink::status() const {
   if (!lines.isEmpty()) {
     return lines;
   }
-  const GameState& state = game_.state();
-  if (state.boardFull()) {
-    return QStringLiteral("ничья");
+  if (game_.state().boardFull()) {
+    return spoken::draw();
   }
   return turn();
 }
 
 QString BoardLink::turn() const {
-  return QStringLiteral("ходит ") + markName(game_.state().Player1Turn ? Mark1 : Mark2);
+  return spoken::turn(game_.state().Player1Turn ? Mark1 : Mark2);
 }
 
 QString BoardLink::lineWords() const {
-  const GameState& state = game_.state();
   QStringList lines;
-  for (const CompletedLine& completed : completedLines(state)) {
-    QStringList cells;
-    for (int cell : completed.line->cells) {
-      cells.append(QString::number(cell));
-    }
-    lines.append(QStringLiteral("три в ряд %1: клетки %2")
-                     .arg(markName(completed.winner == RoundResult::Player1Won ? Mark1 : Mark2),
-                          cells.join(QStringLiteral(", "))));
+  for (const CompletedLine& completed : completedLines(game_.state())) {
+    const auto& cells = completed.line->cells;
+    lines.append(spoken::line(completed.winner == RoundResult::Player1Won ? Mark1 : Mark2,
+                              QList<int>(cells.begin(), cells.end())));
   }
   return lines.join(QStringLiteral("; "));
 }
@@ -241,6 +240,9 @@ void BoardLink::click(int cell) {
 }
 
 void BoardLink::tell(const QString& words) {
+  if (!telling_) {
+    return;
+  }
   if (!words.isEmpty()) {
     told_.append(words);
   }
@@ -252,20 +254,21 @@ void BoardLink::tell(const QString& words) {
 
 void BoardLink::sayNow() {
   sayQueued_ = false;
-  QStringList words;
-  if (roundStarting_) {
-    roundStarting_ = false;
-    words.append(QStringLiteral("новый раунд"));
-    words.append(told_);
+  QStringList words = told_;
+  const GameState& state = game_.state();
+  if (roundStartsAt_ >= 0) {
+    words.insert(roundStartsAt_, spoken::newRound());
     words.append(turn());
-  } else {
-    words = told_;
+  } else if (movesTold_ && state.FriendMode && roundResult(state) == RoundResult::None) {
+    // Both players share the board: after each move, whose move is next.
+    words.append(turn());
   }
   told_.clear();
-  if (words.isEmpty()) {
-    return;
+  roundStartsAt_ = -1;
+  movesTold_ = false;
+  if (!words.isEmpty()) {
+    say(spoken::sentences(words));
   }
-  say(words.join(QStringLiteral(". ")));
 }
 
 void BoardLink::say(const QString& words) {
@@ -282,9 +285,8 @@ void BoardLink::say(const QString& words) {
 // nobody can be listening for them. The announcements go out whenever a
 // client is connected (one need not have looked at the board).
 void BoardLink::markPlaced(int cell) {
-  if (telling_) {
-    tell(markName(game_.state().Cells[cell]) + QStringLiteral(": клетка ") + QString::number(cell));
-  }
+  tell(spoken::move(game_.state().Cells[cell], cell));
+  movesTold_ = telling_;
   if (!accessible_) {
     return;
   }
@@ -302,12 +304,22 @@ void BoardLink::markPlaced(int cell) {
   accessibility::announce(status);
 }
 
+void BoardLink::occupiedCellClicked(int cell) {
+  tell(spoken::cellTaken(cell, game_.state().Cells[cell]));
+}
+
 void BoardLink::roundEnded() {
   if (telling_) {
-    // Before the message: the marks and the line are said now.
+    // Before the message: the marks, how the round ended and the score it
+    // leaves are said now. One move may complete two lines, each with its
+    // message: the first tells both.
     if (!lineTold_) {
       lineTold_ = true;
-      tell(lineWords());
+      const GameState& state = game_.state();
+      const RoundResult result = roundResult(state);
+      tell(result == RoundResult::Draw ? spoken::draw() : lineWords());
+      const Game::Score after = Game::scoreAfter(state, result);
+      tell(spoken::score(Game::scoreText(after.player1, after.player2)));
     }
     sayNow();
   }
@@ -321,8 +333,7 @@ void BoardLink::roundEnded() {
 void BoardLink::boardCleared() {
   lineTold_ = false;
   if (telling_) {
-    told_.clear();
-    roundStarting_ = true;
+    roundStartsAt_ = told_.size();
     tell({});
   }
   if (!accessible_) {
@@ -336,6 +347,12 @@ void BoardLink::boardCleared() {
   accessibility::announce(reset);
   QAccessibleEvent status(&board_, QAccessible::DescriptionChanged);
   accessibility::announce(status);
+}
+
+void BoardLink::scoreReset(bool changed) {
+  if (changed) {
+    tell(spoken::scoreReset(Game::scoreText(0, 0)));
+  }
 }
 
 // BoardAccessible
@@ -372,7 +389,7 @@ QString BoardAccessible::text(QAccessible::Text t) const {
   switch (t) {
     case QAccessible::Name: {
       const QString name = widget()->accessibleName();
-      return name.isEmpty() ? QStringLiteral("игровое поле") : name;
+      return name.isEmpty() ? spoken::boardName() : name;
     }
     case QAccessible::Description:
       return link_ ? link_->status() : QString();
@@ -424,11 +441,11 @@ QAccessibleInterface* BoardAccessible::cellAt(int row, int column) const {
 }
 
 QString BoardAccessible::columnDescription(int column) const {
-  return QStringLiteral("столбец %1").arg(column + 1);
+  return spoken::columnName(column);
 }
 
 QString BoardAccessible::rowDescription(int row) const {
-  return QStringLiteral("строка %1").arg(row + 1);
+  return spoken::rowName(row);
 }
 
 }  // namespace vkn

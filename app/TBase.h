@@ -71,6 +71,9 @@ class TBase final : public QMainWindow, private GameHost {
   // Names for screen readers (TBaseAccessibility.cpp).
   void nameForAssistiveTechnology();
   void nameControls();
+  // Tells a screen reader what a command did, with the round's next
+  // announcement.
+  void tell(const QString& words);
   // Whom picture 0..4 shows: a character's name, or "игрок".
   static QString pictureName(int index);
   void buildMenu();

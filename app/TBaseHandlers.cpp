@@ -10,6 +10,7 @@
 #include "PlayerNames.h"
 #include "RecordsFile.h"
 #include "RecordsWindow.h"
+#include "Spoken.h"
 
 // The main window's handlers: the menu commands, the name boxes, the records.
 namespace vkn {
@@ -30,7 +31,9 @@ void TBase::SaveRecords() {
 void TBase::MenuItem23Click() {
   if (!records_.reset()) {
     platform_.showMessage(this, kResetRecordsFailedText);
+    return;
   }
+  tell(spoken::recordsCleared());
 }
 
 void TBase::BitBtn10Click() {
@@ -48,15 +51,18 @@ void TBase::MenuItem11Click() {
 void TBase::MenuItem211Click() {
   MenuItem211_->setChecked(true);
   MenuItem212_->setChecked(false);
+  tell(spoken::firstMover(MenuItem211_->action()->text()));
 }
 
 void TBase::MenuItem212Click() {
   MenuItem211_->setChecked(false);
   MenuItem212_->setChecked(true);
+  tell(spoken::firstMover(MenuItem212_->action()->text()));
   game_->player2MovesFirstChosen();
 }
 
 void TBase::MenuItem221Click() {
+  tell(spoken::opponentFriend());
   MenuItem221_->setChecked(true);
   Player2_->setReadOnly(false);
   Player2_->setText(defaultPlayerName(2));
@@ -74,6 +80,7 @@ void TBase::MenuItem222Click() {
     }
   }
   showCharacter(level);
+  tell(spoken::opponentComputer(Player2_->text()));
   game_->playAgainstComputer(level);
 }
 
@@ -93,6 +100,7 @@ void TBase::MenuItem2224Click() {
 void TBase::chooseCharacter(int level) {
   characterItems_[static_cast<std::size_t>(level - 1)]->setChecked(true);
   showCharacter(level);
+  tell(spoken::opponentComputer(Player2_->text()));
   game_->chooseLevel(level);
 }
 
