@@ -1,6 +1,7 @@
 // What a screen reader is told of its own accord while a round is played:
 // each announcement, in order, with the messages the player sees among them.
 #include <QAccessible>
+#include <QMenuBar>
 #include <QTest>
 
 #include "Accessibility.h"
@@ -11,13 +12,25 @@ using namespace vkn::testing;
 
 namespace {
 
-QStringList told;  // the announcements' words, and "message: ..." as shown
+QStringList told;     // the announcements' words, and "message: ..." as shown
+QStringList focused;  // the names of what got the focus, as a screen reader hears of it
 
 void listen(QAccessibleEvent* event) {
   QAccessibleInterface* iface = event->accessibleInterface();
   if (event->type() == QAccessible::ObjectShow && iface &&
       iface->role() == QAccessible::Notification) {
     told.append(iface->text(QAccessible::Name));
+  }
+}
+
+// Every event that reaches the platform's bridge, after the game's own
+// screening.
+void reachPlatform(QAccessibleEvent* event) {
+  if (event->type() != QAccessible::Focus) {
+    return;
+  }
+  if (QAccessibleInterface* iface = event->accessibleInterface()) {
+    focused.append(iface->text(QAccessible::Name));
   }
 }
 
@@ -69,13 +82,18 @@ class TestTold : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() {
+    QAccessible::installUpdateHandler(reachPlatform);
     accessibility::install();
     accessibility::setWatcher(listen);
   }
-  void init() { told.clear(); }
+  void init() {
+    told.clear();
+    focused.clear();
+  }
 
   void roundIsTold_data();
   void roundIsTold();
+  void theMenuIsReadAsTheMenu();
   void nothingIsToldWithoutAScreenReader();
 };
 
@@ -136,6 +154,35 @@ void TestTold::roundIsTold() {
     run(window, step);
   }
   QCOMPARE(told, expected);
+}
+
+// From F10 on the arrows read the menus: each menu's title as it opens, each
+// item, the submenu's item again when Left leaves the submenu, the title
+// again when Escape closes its menu; the window's focused control only once
+// the menus have closed (Qt's own focus events for it between two menus are
+// not passed on).
+void TestTold::theMenuIsReadAsTheMenu() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    QSKIP("Qt tells menus only through a platform's bridge: run as tst_told_atspi");
+  }
+  GameWindow window;
+  QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 30000);  // the bridge is on the bus
+  QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window.base.get(), 30000);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+  QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() != nullptr, 10000);
+  for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left,
+                      Qt::Key_Left, Qt::Key_Escape}) {
+    QWidget* menu = QApplication::activePopupWidget();
+    QVERIFY(menu);
+    QTest::keyClick(menu, key);
+  }
+  QTest::keyClick(window.base->menuBar(), Qt::Key_Escape);
+  QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), window.edit("EditScore"), 10000);
+  QCOMPARE(focused, (QStringList{QStringLiteral("Программа"), QStringLiteral("Настройки"),
+                                 QStringLiteral("первым ходит"), QStringLiteral("соперник"),
+                                 QStringLiteral("друг"), QStringLiteral("соперник"),
+                                 QStringLiteral("Программа"), QStringLiteral("Программа"),
+                                 QStringLiteral("счёт")}));
 }
 
 // Without a screen reader nothing is told (an event costs time at start-up).
