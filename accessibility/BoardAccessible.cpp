@@ -285,6 +285,7 @@ void BoardLink::say(const QString& words) {
 // nobody can be listening for them. The announcements go out whenever a
 // client is connected (one need not have looked at the board).
 void BoardLink::markPlaced(int cell) {
+  lastPlaced_ = cell;
   tell(spoken::move(game_.state().Cells[cell], cell));
   movesTold_ = telling_;
   if (!accessible_) {
@@ -305,7 +306,12 @@ void BoardLink::markPlaced(int cell) {
 }
 
 void BoardLink::occupiedCellClicked(int cell) {
-  tell(spoken::cellTaken(cell, game_.state().Cells[cell]));
+  // Orca 43's click on the cell under review comes two or three times (it
+  // clicks again when the pointer seems not to have moved yet, and then
+  // presses the cell): the cell just played is not told as taken.
+  if (cell != lastPlaced_) {
+    tell(spoken::cellTaken(cell, game_.state().Cells[cell]));
+  }
 }
 
 void BoardLink::roundEnded() {
@@ -332,6 +338,7 @@ void BoardLink::roundEnded() {
 
 void BoardLink::boardCleared() {
   lineTold_ = false;
+  lastPlaced_ = 0;
   if (telling_) {
     roundStartsAt_ = told_.size();
     tell({});

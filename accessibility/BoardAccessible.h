@@ -27,9 +27,9 @@ class BoardAccessible;
 // when the next one comes), each once the program is back in its event
 // loop: the marks a move placed ("X: клетка 5", the computer's answer with
 // it) and, against a friend, whose move it is then; a click on a taken
-// cell; how the round ended, before the message ("три в ряд X: клетки 1, 5,
-// 9" or "ничья"), with the score it leaves; a new round with whose move it
-// is; a reset of the score; and what the window's commands tell (tell()).
+// cell other than the one just played; how the round ended, before the message ("три в ряд X:
+// клетки 1, 5, 9" or "ничья"), with the score it leaves; a new round with whose move it is; a reset
+// of the score; and what the window's commands tell (tell()).
 class BoardLink final : public QObject, public GameListener {
   Q_OBJECT
  public:
@@ -79,6 +79,7 @@ class BoardLink final : public QObject, public GameListener {
   qsizetype roundStartsAt_ = -1;
   bool movesTold_ = false;
   bool lineTold_ = false;
+  int lastPlaced_ = 0;  // the cell of the mark placed last in the round; 0: none
   // The latest announcements, newest last: each is an object of its own, so
   // that no client reads a new one by what it kept of an old one.
   std::deque<QAccessible::Id> announcements_;

@@ -472,9 +472,12 @@ def play(game, speech):
 
     # Two players by mouse clicks: X takes the top row. Each move is told as
     # it is made, with whose move it is then; a taken cell says so.
-    heard = [told('"X: клетка 1"', lambda: board.click(1), ["X: клетка 1", "ходит 0"])]
+    heard = []
+    for cell, mark, turn in ((1, "X", "0"), (4, "0", "X")):
+        heard.append(told('"%s: клетка %d"' % (mark, cell), lambda: board.click(cell),
+                          ["%s: клетка %d" % (mark, cell), "ходит " + turn]))
     heard.append(told("the taken cell", lambda: board.click(1), ["клетка 1 уже занята: X"]))
-    for cell, mark, turn in ((4, "0", "X"), (2, "X", "0"), (5, "0", "X")):
+    for cell, mark, turn in ((2, "X", "0"), (5, "0", "X")):
         heard.append(told('"%s: клетка %d"' % (mark, cell), lambda: board.click(cell),
                           ["%s: клетка %d" % (mark, cell), "ходит " + turn]))
     heard.append(told("the win", lambda: board.click(3),

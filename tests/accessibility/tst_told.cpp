@@ -105,9 +105,15 @@ void TestTold::roundIsTold_data() {
       << QStringList{QStringLiteral("X: клетка 5. ходит 0"),
                      QStringLiteral("0: клетка 1. ходит X")};
   QTest::newRow("a taken cell clicked")
-      << QStringList{QStringLiteral("click 5"), QStringLiteral("click 5")}
-      << QStringList{QStringLiteral("X: клетка 5. ходит 0"),
+      << QStringList{QStringLiteral("click 5"), QStringLiteral("click 1"),
+                     QStringLiteral("click 5")}
+      << QStringList{QStringLiteral("X: клетка 5. ходит 0"), QStringLiteral("0: клетка 1. ходит X"),
                      QStringLiteral("клетка 5 уже занята: X")};
+  // Orca 43 clicks a reviewed cell up to three times.
+  QTest::newRow("the cell just played clicked again")
+      << QStringList{QStringLiteral("click 5"), QStringLiteral("click 5"),
+                     QStringLiteral("click 5")}
+      << QStringList{QStringLiteral("X: клетка 5. ходит 0")};
   QTest::newRow("a win: the line and the score before the message")
       << xWinsTopRow << toldOfXWinningTopRow;
   QTest::newRow("a draw: told with the last move, before the message")
