@@ -174,6 +174,8 @@ void TestTold::theMenuIsReadAsTheMenu() {
   GameWindow window;
   QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 30000);  // the bridge is on the bus
   QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window.base.get(), 30000);
+  QCoreApplication::processEvents();
+  focused.clear();  // from F10 on (Qt 6.8 also tells the window's first focus)
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
   QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() != nullptr, 10000);
   for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left,
@@ -184,11 +186,9 @@ void TestTold::theMenuIsReadAsTheMenu() {
   }
   QTest::keyClick(window.base->menuBar(), Qt::Key_Escape);
   QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), window.edit("EditScore"), 10000);
-  QCOMPARE(focused, (QStringList{QStringLiteral("Программа"), QStringLiteral("Настройки"),
-                                 QStringLiteral("первым ходит"), QStringLiteral("соперник"),
-                                 QStringLiteral("друг"), QStringLiteral("соперник"),
-                                 QStringLiteral("Программа"), QStringLiteral("Программа"),
-                                 QStringLiteral("счёт")}));
+  QCOMPARE(focused.join(QLatin1Char('|')),
+           QStringLiteral("Программа|Настройки|первым ходит|соперник|друг|соперник|Программа|"
+                          "Программа|счёт"));
 }
 
 // Without a screen reader nothing is told (an event costs time at start-up).
