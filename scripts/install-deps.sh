@@ -62,6 +62,12 @@ if [ "$what" != play ] && [ "$what" != package ]; then
     # The same round under Wayland: a headless compositor and Qt's plugin.
     weston qt6-wayland
   )
+  packages+=(
+    # The desktops' tests: a Wayland compositor that draws its own title bars
+    # (sway, with grim for its screenshots), and Qt's GTK 3 theme, which
+    # GNOME, Xfce, MATE and Cinnamon users have.
+    sway grim qt6-gtk-platformtheme
+  )
 fi
 if [ "$what" = windows ]; then
   packages+=(

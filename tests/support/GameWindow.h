@@ -22,18 +22,17 @@
 
 namespace vkn::testing {
 
-// Makes a shown window the active one and waits until it is.
+// Makes a shown window the active one: at once where Qt still lets a test
+// set it, else as the desktop grants it.
 inline void activate(QWidget* window) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
   window->activateWindow();
+  (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 60000);
 #else
   QApplication::setActiveWindow(window);
 #endif
-  (void)QTest::qWaitForWindowActive(window, 60000);
 }
 
-// The game's two windows as the program builds them, in a fresh working
-// directory (so "records.dat" starts missing), with the desktop faked.
 class GameWindow {
  public:
   GameWindow() : previousDir_(QDir::currentPath()) {
