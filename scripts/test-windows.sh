@@ -33,23 +33,28 @@ skip() {
   echo "SKIPPED: the Windows build and its tests: $*"
   exit 0
 }
-how_to_make="make one with packaging/windows/build-qt-mingw.sh on Debian 13 (about 20 minutes on 4"\
-" cores; docs/windows.md, \"The MinGW Qt\", says how)"
+how_to_make="make one on Debian 13 with packaging/windows/build-qt-mingw.sh (about 10 minutes"\
+" with 4 jobs), then VKN_QT_MINGW=<its work folder>/qt6-mingw $0; docs/windows.md, \"The MinGW"\
+" Qt\", says how"
 
 qt=${VKN_QT_MINGW:-../shared/qt6.8-mingw}
 if [ ! -e "$qt" ]; then
   [ -z "${VKN_QT_MINGW:-}" ] || fail "VKN_QT_MINGW=$qt does not exist"
   skip "no MinGW Qt at $qt: $how_to_make"
 fi
-# Debian 12's Qt is 6.4.2: known before anything is installed.
-release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}:${VERSION_CODENAME:-}")
-case "$release" in
-  debian:12:* | debian:11:* | debian::bookworm)
-    skip "this is Debian ${release#debian:} and the MinGW Qt is 6.8.2, whose host tools must be the" \
-      "same Qt: Debian 13's qt6-base-dev; run it on Debian 13 or in a Debian 13 root (docs/windows.md," \
-      "\"The MinGW Qt\", says how)"
-    ;;
-esac
+# The default MinGW Qt is 6.8.2 and Debian 12's Qt 6.4.2: known before
+# anything is installed. (Another MinGW Qt is checked once it is unpacked.)
+release=$(. /etc/os-release && echo "${ID:-} ${VERSION_ID:-} ${VERSION_CODENAME:-}")
+if [ -z "${VKN_QT_MINGW:-}" ]; then
+  case "$release" in
+    "debian 12 "* | "debian 11 "*)
+      read -r _ version codename <<<"$release"
+      skip "this is Debian $version ($codename), whose Qt is older than 6.8.2, the MinGW Qt's version;" \
+        "the cross build's host tools (moc, rcc, uic) must be the same Qt, Debian 13's qt6-base-dev:" \
+        "run it on Debian 13 or in a Debian 13 root (docs/windows.md, \"The MinGW Qt\", says how)"
+      ;;
+  esac
+fi
 
 scripts/install-deps.sh windows
 . scripts/build-options.sh

@@ -10,9 +10,13 @@ foreach(module IN ITEMS Core Gui Widgets)
   install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
 endforeach()
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
-# Qt 6.8's style plugin holds the "windowsvista" style and the "windows11"
-# one, which Qt picks on Windows 11.
-install(FILES $<TARGET_FILE:Qt6::QModernWindowsStylePlugin> DESTINATION styles)
+# The style plugin: since Qt 6.7 it holds the "windowsvista" style and the
+# "windows11" one, which Qt picks on Windows 11; before, "windowsvista" only.
+if(TARGET Qt6::QModernWindowsStylePlugin)
+  install(FILES $<TARGET_FILE:Qt6::QModernWindowsStylePlugin> DESTINATION styles)
+else()
+  install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+endif()
 if(MINGW)
   install(FILES ${VKN_WINDOWS_RUNTIME_DLLS} DESTINATION .)
   # The packages strip the DLLs as they strip the program (Qt's from 33 MB
