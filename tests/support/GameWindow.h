@@ -22,6 +22,16 @@
 
 namespace vkn::testing {
 
+// Makes a shown window the active one and waits until it is.
+inline void activate(QWidget* window) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  window->activateWindow();
+#else
+  QApplication::setActiveWindow(window);
+#endif
+  (void)QTest::qWaitForWindowActive(window, 60000);
+}
+
 // The game's two windows as the program builds them, in a fresh working
 // directory (so "records.dat" starts missing), with the desktop faked.
 class GameWindow {
@@ -32,8 +42,8 @@ class GameWindow {
     form1 = std::make_unique<TForm1>(base.get(), desktop, records);
     base->setRecordsWindow(form1.get());
     base->show();
-    QApplication::setActiveWindow(base.get());
     (void)QTest::qWaitForWindowExposed(base.get(), 60000);
+    activate(base.get());
   }
   ~GameWindow() {
     form1.reset();
