@@ -58,11 +58,6 @@ fi
 
 scripts/install-deps.sh windows
 . scripts/build-options.sh
-# Qt warns in a locale that is not UTF-8 (as a fresh system without LANG
-# has), and the build's picture renderer takes any warning for a failure.
-if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
-  export LC_ALL=C.UTF-8
-fi
 jobs=$(nproc)
 
 # --- The MinGW Qt ---------------------------------------------------------------
