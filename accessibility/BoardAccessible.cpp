@@ -410,11 +410,11 @@ QAccessibleInterface* BoardAccessible::cellAt(int row, int column) const {
 }
 
 QString BoardAccessible::columnDescription(int column) const {
-  return QStringLiteral("столбец %1").arg(column + 1);
+  return column >= 0 && column < 3 ? QStringLiteral("столбец %1").arg(column + 1) : QString();
 }
 
 QString BoardAccessible::rowDescription(int row) const {
-  return QStringLiteral("строка %1").arg(row + 1);
+  return row >= 0 && row < 3 ? QStringLiteral("строка %1").arg(row + 1) : QString();
 }
 
 }  // namespace vkn
