@@ -189,8 +189,12 @@ QString shortName(const QString& interface) {
 }
 
 // Whether the object serves the interface: those the bridge lists for it,
-// and Component everywhere, which the bridge answers for any object.
-bool serves(QAccessibleInterface* object, const QString& path, const QString& interface) {
+// and Component everywhere, which the bridge answers for any object. The
+// interfaces newer bridges have and older ones lack (Qt 6.4 has neither a
+// table cell's nor a selection's) are those its description of the object
+// lists.
+bool serves(QAccessibleInterface* object, const QString& path, const QString& interface,
+            const QDBusVirtualObject* bridge) {
   if (interface == QLatin1String("Accessible") || interface == QLatin1String("Component")) {
     return true;
   }
@@ -213,14 +217,10 @@ bool serves(QAccessibleInterface* object, const QString& path, const QString& in
   if (interface == QLatin1String("Table")) {
     return object->tableInterface();
   }
-  if (interface == QLatin1String("TableCell")) {
-    return object->tableCellInterface();
+  if (interface == QLatin1String("TableCell") || interface == QLatin1String("Selection")) {
+    return bridge && bridge->introspect(path).contains(
+                         QStringLiteral("<interface name=\"%1%2\">").arg(kAtSpi, interface));
   }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-  if (interface == QLatin1String("Selection")) {
-    return object->selectionInterface();
-  }
-#endif
   return false;
 }
 
@@ -302,7 +302,7 @@ class AtSpiScreen final : public QDBusVirtualObject {
       request.fail(
           knownInterface(interface) ? QDBusError::UnknownMethod : QDBusError::UnknownInterface,
           message.interface() + QLatin1Char('.') + message.member());
-    } else if (!serves(request.object(), message.path(), interface)) {
+    } else if (!serves(request.object(), message.path(), interface, bridge_)) {
       request.fail(QDBusError::UnknownInterface, message.interface());
     } else if (message.signature() != QLatin1String(method->signature)) {
       request.fail(
@@ -333,7 +333,8 @@ class AtSpiScreen final : public QDBusVirtualObject {
       return;
     }
     const QString interface = shortName(request.string(0));
-    if (!knownInterface(interface) || !serves(request.object(), message.path(), interface)) {
+    if (!knownInterface(interface) ||
+        !serves(request.object(), message.path(), interface, bridge_)) {
       request.fail(QDBusError::UnknownInterface, request.string(0));
       return;
     }
