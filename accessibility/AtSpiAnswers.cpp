@@ -6,6 +6,7 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <algorithm>
+#include <limits>
 
 namespace vkn::atspi {
 
@@ -168,7 +169,13 @@ bool toScreen(QAccessibleInterface* object, uint type, QPoint* point) {
   if (!originOf(object, type, &origin)) {
     return false;
   }
-  *point += origin;
+  // A client's point may be anywhere: one beyond the coordinates' range is
+  // at their end, where nothing is.
+  auto add = [](int a, int b) {
+    return static_cast<int>(std::clamp<qint64>(qint64(a) + b, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
+  };
+  *point = QPoint(add(point->x(), origin.x()), add(point->y(), origin.y()));
   return true;
 }
 

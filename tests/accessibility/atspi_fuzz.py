@@ -891,7 +891,7 @@ def replay(program, path, guard):
     same place, and counts the answers: a game lost (crashed, or no answer
     within guard seconds) is started anew for the next request."""
     requests = [json.loads(line) for line in open(path, encoding="utf-8")]
-    counts = {"answered": 0, "slow": 0, "crashed": 0, "froze": 0}
+    counts = {"answered": 0, "slow": 0, "crashed": 0, "froze": 0, "unanswered": 0}
     lost = {}
     position = [0]
     while position[0] < len(requests):
@@ -910,14 +910,19 @@ def replay(program, path, guard):
                     counts["slow"] += answer.seconds > 1.0
                     continue
                 kind = "crashed" if answer.kind == "gone" or game.poll() is not None else "froze"
+                if kind == "froze" and bus.call(ROOT, ATSPI + "Accessible", "GetRole",
+                                                timeout=guard).kind == "reply":
+                    kind = "unanswered"  # the game plays on
                 counts[kind] += 1
                 key = "%s %s.%s" % (kind, request["interface"].rsplit(".", 1)[-1],
                                     request["member"])
                 lost[key] = lost.get(key, 0) + 1
-                return
+                if kind != "unanswered":
+                    return
         with_game(program, tempfile.mkdtemp(prefix="vkn-replay-"), "xcb", run)
-    print("replayed %d requests: answered %d (%d in more than 1 s), crashed %d, froze %d" %
-          (len(requests), counts["answered"], counts["slow"], counts["crashed"], counts["froze"]))
+    print("replayed %d requests: answered %d (%d in more than 1 s), never answered %d, "
+          "crashed %d, froze %d" % (len(requests), counts["answered"], counts["slow"],
+                                    counts["unanswered"], counts["crashed"], counts["froze"]))
     for key, count in sorted(lost.items(), key=lambda entry: -entry[1]):
         print("  %5d %s" % (count, key))
 
