@@ -74,7 +74,8 @@ class Bus:
                 continue
             if owner == pid:
                 # The game's bridge answers once it has embedded itself.
-                if self._call(name, ROOT, ATSPI + "Accessible", "GetRole", None, 2.0).kind == "reply":
+                answer = self._call(name, ROOT, ATSPI + "Accessible", "GetRole", None, 2.0)
+                if answer.kind == "reply":
                     return name
         return None
 

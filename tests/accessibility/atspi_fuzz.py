@@ -38,7 +38,7 @@ from gi.repository import GLib  # noqa: E402
 SEED = 35
 REQUESTS = 12000  # the fuzz's own requests; the facts its checks read come on top
 GUARD = 10.0  # seconds an answer may take, however busy the machine
-MOVE_EVERY = 300  # requests to the message that ends a round
+MESSAGE_REQUESTS = 300  # to the message that ends a round, with the main window
 
 # Each interface's methods (the types of their arguments) and properties, as
 # AT-SPI defines them. Where a method or property is marked optional, Qt's
@@ -115,7 +115,8 @@ KINDS = {
     "Table.GetColumnDescription": "column", "Table.GetColumnHeader": "column",
     "Table.IsColumnSelected": "column", "Table.AddColumnSelection": "column",
     "Table.RemoveColumnSelection": "column",
-    "Text": "offset", "Text.GetText": "offset offset", "Text.GetStringAtOffset": "offset granularity",
+    "Text": "offset", "Text.GetText": "offset offset",
+    "Text.GetStringAtOffset": "offset granularity",
     "Text.GetTextBeforeOffset": "offset boundary", "Text.GetTextAtOffset": "offset boundary",
     "Text.GetTextAfterOffset": "offset boundary", "Text.GetAttributeValue": "offset word",
     "Text.GetCharacterExtents": "offset coordinates",
@@ -186,7 +187,7 @@ def one_line(text):
     return text
 
 
-class Wrong(Exception):
+class Wrong(Failure):
     """An answer that is no answer to the request."""
 
 
@@ -223,7 +224,7 @@ class Fuzz:
         self.locators = {ROOT: []}  # by path: the child indices that lead to it from the root
         self.sent = 0
         self.rounds = 0
-        self.pressed = 0
+        self.slowest = 0.0  # seconds, the longest an answer took
         self.todo = {}  # by path: the kinds of request not yet sent to it
         self.covered = set()
 
@@ -236,6 +237,7 @@ class Fuzz:
             self.log.append(record(self.locators.get(path, path), interface, member, signature,
                                    arguments))
         answer = self.bus.call(path, interface, member, signature, arguments, GUARD)
+        self.slowest = max(self.slowest, answer.seconds)
         if answer.kind in ("gone", "timeout"):
             kind = "crashed" if answer.kind == "gone" or self.game.poll() is not None else "froze"
             raise Failure("the game %s on %s.%s%r on %s" % (kind, interface, member,
@@ -348,7 +350,6 @@ class Fuzz:
 
     def press(self, path):
         """The object's first action, its press."""
-        self.pressed += 1
         answer = self.ask(path, ATSPI + "Action", "DoAction", "i", (0,))
         if answer.kind != "reply":
             raise Failure("the press on %s was refused: %s" % (path, answer.error))
@@ -379,7 +380,7 @@ class Fuzz:
         cleared after it."""
         message = self.wait("the message", self.dialog)
         inside = self.walk(message.path)
-        self.fuzz_nodes(inside + nodes, MOVE_EVERY)
+        self.fuzz_nodes(inside + nodes, MESSAGE_REQUESTS)
         button = self.find(inside, "push button")
         self.press(button.path)
         self.wait("the message to close", lambda: self.dialog() is None)
@@ -981,9 +982,9 @@ def main():
                 out.writelines(json.dumps(entry, ensure_ascii=False) + "\n" for entry in log)
     fuzz = done["fuzz"]
     print("seed %d: %d requests in %.0f s, each of %d kinds to each of %d objects, %d rounds "
-          "played; every one answered and right" %
+          "played; every one answered (the slowest in %.2f s) and right" %
           (options.seed, fuzz.sent, time.monotonic() - started, len(EVERY_REQUEST),
-           len(fuzz.todo), fuzz.rounds))
+           len(fuzz.todo), fuzz.rounds, fuzz.slowest))
     if fuzz.rounds < len(ROUNDS):
         raise Failure("only %d rounds were played" % fuzz.rounds)
 
