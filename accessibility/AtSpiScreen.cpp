@@ -19,6 +19,7 @@ using atspi::Request;
 // the name of its connection to the accessibility bus.
 const QString kObjects = QStringLiteral("/org/a11y/atspi/accessible");
 const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
+const QString kDeviceEvents = QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller");
 const QString kBusConnection = QStringLiteral("a11y");
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
@@ -264,9 +265,31 @@ QAccessibleInterface* objectAt(const QString& path) {
   return number && id != 0 ? QAccessible::accessibleInterface(id) : nullptr;
 }
 
+// The bridge's object when the screen has taken its place: the bridge that
+// serves the device event controller owns it.
+QDBusVirtualObject* bridgeBehind(const QDBusConnection& connection, const QObject* screen) {
+  QObject* owner = connection.objectRegisteredAt(kDeviceEvents);
+  const auto found =
+      owner ? owner->findChildren<QDBusVirtualObject*>(QString(), Qt::FindDirectChildrenOnly)
+            : QList<QDBusVirtualObject*>();
+  for (QDBusVirtualObject* bridge : found) {
+    if (bridge != screen) {
+      return bridge;
+    }
+  }
+  return nullptr;
+}
+
 class AtSpiScreen final : public QDBusVirtualObject {
  public:
-  explicit AtSpiScreen(QDBusVirtualObject* bridge) : QDBusVirtualObject(bridge), bridge_(bridge) {}
+  explicit AtSpiScreen(QDBusVirtualObject* bridge = nullptr) { standBefore(bridge); }
+
+  bool standsBeforeBridge() const { return bridge_; }
+  // The screen hands what it lets through to bridge, and goes with it.
+  void standBefore(QDBusVirtualObject* bridge) {
+    bridge_ = bridge;
+    setParent(bridge);
+  }
 
   QString introspect(const QString& path) const override {
     return bridge_ ? bridge_->introspect(path) : QString();
@@ -280,6 +303,10 @@ class AtSpiScreen final : public QDBusVirtualObject {
     if ((interface.isEmpty() || interface == kIntrospectable) &&
         message.member() == QLatin1String("Introspect") && message.signature().isEmpty()) {
       return false;  // D-Bus's own: Qt asks introspect()
+    }
+    if (!bridge_) {
+      // A request before the program was back in its loop.
+      standBefore(bridgeBehind(connection, this));
     }
     QAccessibleInterface* object = objectAt(message.path());
     const Request request(object, message, connection);
@@ -418,16 +445,41 @@ class AtSpiScreen final : public QDBusVirtualObject {
   QPointer<QDBusVirtualObject> bridge_;
 };
 
-// Puts the screen in the bridge's place on its connection; nothing before
-// the bridge is there, nothing a second time.
+// Takes the bridge's place before the bridge comes, when nothing is there.
+void screenAhead() {
+  QDBusConnection connection(kBusConnection);
+  if (!connection.isConnected() || connection.objectRegisteredAt(kObjects)) {
+    return;
+  }
+  auto* screen = new AtSpiScreen;
+  if (!connection.registerVirtualObject(kObjects, screen, QDBusConnection::SubPath)) {
+    delete screen;
+  }
+}
+
+// Puts the bridge behind the screen: the bridge found behind a screen that
+// came first, or the bridge that is in its place on the connection.
 void screenBridge() {
   QDBusConnection connection(kBusConnection);
   if (!connection.isConnected()) {
     return;
   }
   QObject* registered = connection.objectRegisteredAt(kObjects);
+  if (auto* screen = dynamic_cast<AtSpiScreen*>(registered)) {
+    if (!screen->standsBeforeBridge()) {
+      if (QDBusVirtualObject* bridge = bridgeBehind(connection, screen)) {
+        screen->standBefore(bridge);
+      } else {
+        // A bridge of another shape: it never came, and serves nothing.
+        qWarning("The game found no AT-SPI bridge behind its screen.");
+        connection.unregisterObject(kObjects);
+        delete screen;
+      }
+    }
+    return;
+  }
   auto* bridge = qobject_cast<QDBusVirtualObject*>(registered);
-  if (!bridge || dynamic_cast<AtSpiScreen*>(bridge)) {
+  if (!bridge) {
     return;
   }
   connection.unregisterObject(kObjects);
@@ -438,16 +490,18 @@ void screenBridge() {
   }
 }
 
-// The bridge comes onto the bus right after it tells the program that
-// assistive technology is active, in the same call, and embeds the game in
-// the desktop's tree: the screen takes its place as soon as the program is
-// back in its event loop. Only what reaches the game in between (the
-// registry's id for it, a screen reader's first look) goes to the bridge
-// directly.
+// Qt's bridge registers its object and embeds the game in the desktop's
+// tree right after it tells the program that assistive technology is
+// active, in the same call: the screen is registered at its place first (the
+// bridge's registration then fails without a word), and the bridge is put
+// behind it as soon as the program is back in its event loop, before any
+// request is handled. A bridge that is in place already is put behind a
+// screen then.
 class BridgeWatch final : public QAccessible::ActivationObserver {
  public:
   void accessibilityActiveChanged(bool active) override {
     if (active) {
+      screenAhead();
       QMetaObject::invokeMethod(qApp, &screenBridge, Qt::QueuedConnection);
     }
   }
