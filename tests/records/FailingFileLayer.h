@@ -10,14 +10,19 @@
 
 // Counts the steps of the file work and makes step number `failAt` fail
 // (0: none fails) with `failure`, as well as every call named in `failOn`
-// ("create", "replace", "reserve"; "copy": a file made to take the place of
-// another, given its owner). Every call that changes a file is logged in
-// `calls`, in order, with the names of the files it touches (the step
-// counted or not), so that a test can check what happens before what. Reads and writes go in
-// 44-byte chunks so that a file of a few records has many of them. A failing write first writes
-// half its bytes, as a full disk would. Waiting for a lock takes no time: the waits are counted,
-// and `onWait` may act meanwhile. Whole-file replaces that succeed are counted too. With
-// `blocksReplace` set, readers keep files open no longer than Windows lets them, on any system.
+// ("create", "replace", "reserve", "read"; "copy": a file made to take the
+// place of another, given its owner; "note": notes kept with a file, which
+// then fail as Unsupported, as on a file system that keeps none). Every
+// call that changes a file is logged in `calls`, in order, with the names of
+// the files it touches (the step counted or not), so that a test can check
+// what happens before what. Reads and writes go in 44-byte chunks so that a
+// file of a few records has many of them. A failing write first writes half
+// its bytes, as a full disk would. Waiting for a lock takes no time: the
+// waits are counted, and `onWait` may act meanwhile. Whole-file replaces
+// that succeed are counted too. With `blocksReplace` set, readers keep files
+// open no longer than Windows lets them, on any system. With
+// `reverseListing`, a folder is listed in the reverse order of its names, as
+// a system may list it in any order.
 class FailingFileLayer final : public vkn::RecordsFileLayer {
  public:
   using FileError = vkn::FileError;
@@ -29,6 +34,7 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   int replaced = 0;
   int replaceStep = 0;  // the step number of the last replace
   bool blocksReplace = false;
+  bool reverseListing = false;
   qint64 bytesRead = 0;
   FileError failure = FileError::Failed;
   std::function<void()> onWait;
@@ -60,6 +66,39 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
     const bool passes = pass("create") && !(like && failOn.contains(QLatin1String("copy")));
     return named(path, out, passes ? RecordsFileLayer::createNew(path, like, out) : failure);
   }
+  FileError openOwn(const QString& path, FileHandle& out) override {
+    return named(path, out, pass() ? RecordsFileLayer::openOwn(path, out) : failure);
+  }
+  FileError readNote(const FileHandle& file, const QString& path, const QString& name,
+                     QByteArray& out) override {
+    if (failOn.contains(QLatin1String("note"))) {
+      return FileError::Unsupported;
+    }
+    return pass() ? RecordsFileLayer::readNote(file, path, name, out) : failure;
+  }
+  FileError writeNote(FileHandle& file, const QString& path, const QString& name,
+                      const QByteArray& bytes) override {
+    if (failOn.contains(QLatin1String("note"))) {
+      log(QStringLiteral("write note ") + name + QStringLiteral(" (none kept)"));
+      return FileError::Unsupported;
+    }
+    log(QStringLiteral("write note ") + name + QStringLiteral(" of ") + nameOf(file));
+    return pass() ? RecordsFileLayer::writeNote(file, path, name, bytes) : failure;
+  }
+  FileError removeNote(FileHandle& file, const QString& path, const QString& name) override {
+    log(QStringLiteral("remove note ") + name + QStringLiteral(" of ") + nameOf(file));
+    if (failOn.contains(QLatin1String("note"))) {
+      return FileError::Unsupported;
+    }
+    return pass() ? RecordsFileLayer::removeNote(file, path, name) : failure;
+  }
+  QStringList filesStartingWith(const QString& prefix) override {
+    QStringList found = RecordsFileLayer::filesStartingWith(prefix);
+    if (reverseListing) {
+      std::sort(found.begin(), found.end(), std::greater<>());
+    }
+    return found;
+  }
   FileError tryLock(FileHandle& file, vkn::LockHandle& lock) override {
     return pass() ? RecordsFileLayer::tryLock(file, lock) : failure;
   }
@@ -67,7 +106,7 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
     return pass() ? RecordsFileLayer::size(file) : -1;
   }
   qint64 readAt(const FileHandle& file, qint64 offset, char* data, qint64 size) override {
-    if (!pass()) {
+    if (!pass("read")) {
       return -1;
     }
     const qint64 got = RecordsFileLayer::readAt(file, offset, data, size);

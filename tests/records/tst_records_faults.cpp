@@ -87,6 +87,15 @@ class RecordsFaultsTest : public QObject {
         QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
         continue;
       }
+      if (failAt == replaceStep + 1) {
+        // The new file is in place, but its name may not be on disk: not
+        // saved, and not tried again either (it would count twice).
+        QCOMPARE(layer_.calls.last(), QStringLiteral("sync folder of records.dat"));
+        QVERIFY(!done);
+        QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+        QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+        continue;
+      }
       QVERIFY2(!done, qPrintable(QString::number(failAt)));
       if (before.isNull()) {
         QCOMPARE(fixture::entries(dir.path()), QStringList());
@@ -98,7 +107,8 @@ class RecordsFaultsTest : public QObject {
   }
 
   // The new copy is on disk before it takes the old file's place: a crash
-  // just after the replace must not leave a file whose blocks never came.
+  // just after the replace must not leave a file whose blocks never came;
+  // and the replace is, before the save returns.
   void copyIsDurableBeforeTheReplace_data() {
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QByteArray>("before");  // null: no file
@@ -125,6 +135,8 @@ class RecordsFaultsTest : public QObject {
                    !calls[call].startsWith(QLatin1String("resize records.dat.tmp")),
                qPrintable(calls.join(QLatin1String(", "))));
     }
+    // And the new name is on disk before the save returns.
+    QCOMPARE(calls.last(), QStringLiteral("sync folder of records.dat"));
   }
 
   // A round that waited in vain for another copy's lock stays pending and
@@ -180,7 +192,8 @@ class RecordsFaultsTest : public QObject {
   // sharing violation), the old file is still there: written in place. So
   // it is where no copy can be made for lack of rights: one that cannot be
   // given the file's owner (a file of another user in a folder of one's
-  // own), or a folder that takes no new file at all (nor a journal).
+  // own), or a folder that takes no new file at all, where the journal is
+  // kept with the file, or where that cannot be either, there is none.
   void refusedReplaceWritesInPlace_data() {
     QTest::addColumn<QString>("call");
     QTest::addColumn<vkn::FileError>("error");
@@ -190,7 +203,9 @@ class RecordsFaultsTest : public QObject {
     QTest::newRow("replace, other error") << "replace" << vkn::FileError::Failed << true;
     QTest::newRow("replace, no room") << "replace" << vkn::FileError::NoRoom << true;
     QTest::newRow("copy denied its owner") << "copy" << vkn::FileError::Denied << true;
-    QTest::newRow("folder takes no new file") << "create" << vkn::FileError::Denied << false;
+    QTest::newRow("folder takes no new file") << "create" << vkn::FileError::Denied << true;
+    QTest::newRow("folder takes no new file, no notes kept")
+        << "create,note" << vkn::FileError::Denied << false;
   }
 
   void refusedReplaceWritesInPlace() {
@@ -201,7 +216,7 @@ class RecordsFaultsTest : public QObject {
       QTemporaryDir dir;
       prepare(dir.path(), record("Игрок 1", 1, 0, 0));
       layer_.reset(0, error);
-      layer_.failOn = QStringList{call};
+      layer_.failOn = call.split(QLatin1Char(','));
       QVERIFY(run(operation, dir.filePath(kName), layer_));
       QCOMPARE(layer_.replaced, 0);
       QCOMPARE(
@@ -210,7 +225,8 @@ class RecordsFaultsTest : public QObject {
                                         : record("Игрок 1", 0, 0, 0))
               .toHex(' '));
       QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
-      QCOMPARE(layer_.calls.contains(QStringLiteral("sync records.dat.journal")), journaled);
+      QCOMPARE(layer_.calls.contains(QStringLiteral("write note journal of records.dat")),
+               journaled);
     }
   }
 
