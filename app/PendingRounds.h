@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 
 namespace vkn {
 
@@ -14,14 +15,15 @@ class RecordsFile;
 // retry; and once more, waiting as the end of a round does, as the game
 // ends. A round still unbooked after that is kept in a file beside the
 // records for the next copy that takes the lock (RecordsFile::keepPending).
-// As it is made, it books what other copies kept. The records file must
-// outlive this object.
+// As it is made, it books what other copies kept. After each try
+// `afterTry`, if given, runs (the game tells the player what the records
+// met). The records file must outlive this object.
 class PendingRounds final : public QObject {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kRetryEvery{3000};
 
-  PendingRounds(RecordsFile& records, QObject* parent);
+  PendingRounds(RecordsFile& records, QObject* parent, std::function<void()> afterTry = {});
 
   // The last try, as the event loop ends, then the rounds left are kept.
   void finish();
@@ -29,7 +31,10 @@ class PendingRounds final : public QObject {
  private:
   void retry();
 
+  void tried();
+
   RecordsFile& records_;
+  std::function<void()> afterTry_;
   QTimer timer_;
 };
 

@@ -181,11 +181,14 @@ bool settleBookedHere(RecordsLock& lock, RecordsFileLayer& layer) {
 }
 
 // Finishes one journal found at `place` (`where` says where, for the player).
-bool finishOne(RecordsLock& lock, JournalPlace place, const QByteArray& bytes, const QString& where,
+bool finishOne(RecordsLock& lock, JournalPlace place, const QByteArray& bytes,
                RecordsFileLayer& layer, RecordsProblems& problems) {
+  const bool withTheFile = place == JournalPlace::WithTheFile;
+  const QString where = withTheFile ? lock.realPath() : journalPath(lock.realPath());
+  auto say = [&](RecordsProblemKind kind) { problems.add(kind, where, withTheFile); };
   auto clear = [&] {
     if (removeJournal(lock, place, layer) != FileError::None) {
-      problems.add(RecordsProblemKind::JournalStuck, where);
+      say(RecordsProblemKind::JournalStuck);
     }
   };
   const std::optional<Journal> journal = decodeJournal(bytes);
@@ -196,7 +199,7 @@ bool finishOne(RecordsLock& lock, JournalPlace place, const QByteArray& bytes, c
     return true;
   }
   if (!journalIsSound(*journal, fileName(lock.realPath()))) {
-    problems.add(RecordsProblemKind::JournalUnfit, where);
+    say(RecordsProblemKind::JournalUnfit);
     clear();
     return true;
   }
@@ -204,7 +207,7 @@ bool finishOne(RecordsLock& lock, JournalPlace place, const QByteArray& bytes, c
     case JournalFit::Failed:
       return false;
     case JournalFit::Mismatch:
-      problems.add(RecordsProblemKind::JournalUnfit, where);
+      say(RecordsProblemKind::JournalUnfit);
       clear();
       return true;
     case JournalFit::Pending:
@@ -233,7 +236,10 @@ QByteArray encodeJournal(const Journal& journal) {
   for (const JournalRun& run : journal.runs) {
     appendNumber(bytes, static_cast<quint64>(run.at), 8);
     appendNumber(bytes, static_cast<quint64>(run.after.size()), 4);
-    bytes += run.before;
+    // As much of what it replaces as the old length reaches.
+    const auto before =
+        static_cast<qsizetype>(std::clamp<qint64>(journal.oldSize - run.at, 0, run.after.size()));
+    bytes += run.before.left(before).leftJustified(before, '\0');
     bytes += run.after;
   }
   appendNumber(bytes, static_cast<quint64>(journal.keptFolder.size()), 1);
@@ -484,7 +490,7 @@ bool finishJournals(RecordsLock& lock, RecordsFileLayer& layer, RecordsProblems&
   }
   switch (layer.readNote(lock.file(), lock.realPath(), kJournalNote, bytes)) {
     case FileError::None:
-      if (!finishOne(lock, JournalPlace::WithTheFile, bytes, lock.realPath(), layer, problems)) {
+      if (!finishOne(lock, JournalPlace::WithTheFile, bytes, layer, problems)) {
         return false;
       }
       break;
@@ -498,7 +504,7 @@ bool finishJournals(RecordsLock& lock, RecordsFileLayer& layer, RecordsProblems&
     case FileError::Missing:
       break;
     case FileError::None:
-      if (!finishOne(lock, JournalPlace::Beside, bytes, beside, layer, problems)) {
+      if (!finishOne(lock, JournalPlace::Beside, bytes, layer, problems)) {
         return false;
       }
       break;

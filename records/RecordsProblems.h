@@ -28,23 +28,26 @@ enum class RecordsProblemKind {
 struct RecordsProblem {
   RecordsProblemKind kind = RecordsProblemKind::JournalNotOurs;
   QString path;
+  // A journal kept with the records file at `path`, not a file of its own.
+  bool withTheFile = false;
 
   friend bool operator==(const RecordsProblem&, const RecordsProblem&) = default;
 };
 
-// The problems met, each reported once in the life of the object.
+// The problems met, one for each path reported once in the life of the
+// object (a journal that could not be removed does not fit the file later).
 class RecordsProblems {
  public:
-  void add(RecordsProblemKind kind, const QString& path) {
-    if (seen_.insert({kind, path}).second) {
-      new_.push_back({kind, path});
+  void add(RecordsProblemKind kind, const QString& path, bool withTheFile = false) {
+    if (seen_.insert({withTheFile, path}).second) {
+      new_.push_back({kind, path, withTheFile});
     }
   }
   // The problems met since the last call.
   std::vector<RecordsProblem> take() { return std::exchange(new_, {}); }
 
  private:
-  std::set<std::pair<RecordsProblemKind, QString>> seen_;
+  std::set<std::pair<bool, QString>> seen_;
   std::vector<RecordsProblem> new_;
 };
 

@@ -366,9 +366,9 @@ Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer&
   // finds the file as it says and finishes the rest.
   if (removeBookedKeptFiles(lock, journal, layer) &&
       removeJournal(lock, place, layer) != FileError::None) {
-    problems.add(RecordsProblemKind::JournalStuck, place == JournalPlace::WithTheFile
-                                                       ? lock.realPath()
-                                                       : journalPath(lock.realPath()));
+    const bool withTheFile = place == JournalPlace::WithTheFile;
+    problems.add(RecordsProblemKind::JournalStuck,
+                 withTheFile ? lock.realPath() : journalPath(lock.realPath()), withTheFile);
   }
   return Rewritten::Done;
 }

@@ -40,6 +40,7 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   std::function<void()> onWait;
   QStringList calls;
   QStringList failOn;
+  QStringList unremovable;
 
   void reset(int failAtStep = 0, FileError with = FileError::Failed) {
     failAt = failAtStep;
@@ -151,10 +152,11 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
     replaced += done == FileError::None ? 1 : 0;
     return done;
   }
-  // Not a step: removing what a failed update left is its clean-up.
+  // Not a step: removing what a failed update left is its clean-up. The
+  // files named in `unremovable` stay, as in another's sticky folder.
   bool remove(const QString& path) override {
     log(QStringLiteral("remove ") + QFileInfo(path).fileName());
-    return RecordsFileLayer::remove(path);
+    return !unremovable.contains(QFileInfo(path).fileName()) && RecordsFileLayer::remove(path);
   }
 
   bool openFileBlocksReplace() const override {

@@ -16,6 +16,9 @@
 
 #include "FailingFileLayer.h"
 #include "HardLink.h"
+#include "Journals.h"
+#include "KeptRounds.h"
+#include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 #include "RecordsLock.h"
@@ -247,6 +250,91 @@ class RecordsFaultsTest : public QObject {
     QCOMPARE(fixture::readFile(second).toHex(' '), after.toHex(' '));
     QVERIFY(run(Operation::Reset, dir.filePath(kName), layer_));
     QCOMPARE(fixture::readFile(second), record("Игрок 1", 0, 0, 0));
+  }
+
+  // In place, the journal is on disk before the file changes, and goes only
+  // once the file is synced: a crash between can never leave part of the
+  // round with no journal to finish it.
+  void journalSpansTheWritesInPlace_data() {
+    QTest::addColumn<bool>("notes");
+    QTest::newRow("journal kept with the file") << true;
+    QTest::newRow("journal beside the file") << false;
+  }
+
+  void journalSpansTheWritesInPlace() {
+    QFETCH(bool, notes);
+    QTemporaryDir dir;
+    prepare(dir.path(), record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0));
+    if (notes && !fixture::keepsNotes(dir.path())) {
+      QSKIP("this file system keeps no notes with a file");
+    }
+    layer_.reset();
+    layer_.failOn = notes ? QStringList{QStringLiteral("replace")}
+                          : QStringList{QStringLiteral("replace"), QStringLiteral("note")};
+    QVERIFY(run(Operation::Save, dir.filePath(kName), layer_));
+    const QStringList& calls = layer_.calls;
+    const QString all = calls.join(QLatin1String(", "));
+    const QString made = notes ? QStringLiteral("write note journal of records.dat")
+                               : QStringLiteral("sync folder of records.dat.journal");
+    const QString gone = notes ? QStringLiteral("remove note journal of records.dat")
+                               : QStringLiteral("remove records.dat.journal");
+    const qsizetype journal = calls.indexOf(made);
+    const qsizetype firstWrite = calls.indexOf(QStringLiteral("write records.dat"));
+    const qsizetype synced = calls.lastIndexOf(QStringLiteral("sync records.dat"));
+    const qsizetype removed = calls.indexOf(gone);
+    QVERIFY2(journal >= 0 && firstWrite > journal, qPrintable(all));
+    QVERIFY2(calls.lastIndexOf(QStringLiteral("write records.dat")) < synced, qPrintable(all));
+    QVERIFY2(synced >= 0 && removed > synced, qPrintable(all));
+    QCOMPARE(fixture::readFile(dir.filePath(kName)),
+             record("Игрок 1", 1, 0, 1) + record("Игрок 2", 0, 1, 0) + record("Новичок", 0, 0, 1));
+    QVERIFY(!fixture::journalLeft(dir.filePath(kName)));
+  }
+
+  // Rounds other copies kept as they ended are booked in the order they were
+  // kept (their names' order, whatever order the system lists them in), ahead
+  // of this copy's own, all in one update; a file of a thousand rounds too.
+  void keptRoundsInOrderInOneUpdate() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    prepare(dir.path(), record("Игрок 1", 0, 0, 0));
+    std::vector<vkn::PendingRound> draws(
+        1000, vkn::PendingRound{vkn::RoundResult::Draw, "Игрок 1", "Игрок 2"});
+    for (int kept = 1; kept <= 5; ++kept) {
+      std::vector<vkn::PendingRound> rounds{
+          {vkn::RoundResult::Player1Won, "Игрок 1", "Гость " + QByteArray::number(kept)}};
+      if (kept == 1) {
+        rounds.insert(rounds.end(), draws.begin(), draws.end());
+      }
+      QVERIFY(fixture::writeFile(
+          path + QStringLiteral(".pending-00000000000000%1-%2").arg(kept).arg(100 - kept),
+          vkn::encodeKeptRounds(rounds)));
+    }
+    // A round of this copy's own, pending: the lock was held at its end.
+    auto other = std::make_unique<vkn::RecordsLock>(path, vkn::RecordsFileLayer::plain());
+    layer_.reset();
+    layer_.reverseListing = true;
+    vkn::RecordsFile file(path, layer_);
+    QVERIFY(!file.save(vkn::RoundResult::Player2Won, QStringLiteral("Игрок 1"),
+                       QStringLiteral("Свой")));
+    other.reset();
+    layer_.reset();
+    QVERIFY(file.save(vkn::RoundResult::Draw, QStringLiteral("Свой"), QStringLiteral("Игрок 2")));
+    layer_.reverseListing = false;
+
+    QStringList rows;
+    for (const vkn::TRecordEntry& entry : fixture::loadRecords(path).records) {
+      rows << QStringLiteral("%1 %2/%3/%4")
+                  .arg(entry.name())
+                  .arg(entry.Wins)
+                  .arg(entry.Losses)
+                  .arg(entry.Draws);
+    }
+    QCOMPARE(rows, (QStringList{QStringLiteral("Игрок 1 5/1/1000"), QStringLiteral("Гость 1 0/1/0"),
+                                QStringLiteral("Игрок 2 0/0/1001"), QStringLiteral("Гость 2 0/1/0"),
+                                QStringLiteral("Гость 3 0/1/0"), QStringLiteral("Гость 4 0/1/0"),
+                                QStringLiteral("Гость 5 0/1/0"), QStringLiteral("Свой 1/0/1")}));
+    QCOMPARE(layer_.calls.filter(QStringLiteral("write note journal")).size(), 1);
+    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
   }
 
   // In place, room for the whole round is made before anything is written:
