@@ -22,7 +22,9 @@
 // that succeed are counted too. With `blocksReplace` set, readers keep files
 // open no longer than Windows lets them, on any system. With
 // `reverseListing`, a folder is listed in the reverse order of its names, as
-// a system may list it in any order.
+// a system may list it in any order. With `reserveGrows`, room taken past
+// the end grows the file with zeros, as on a file system that cannot keep
+// the length.
 class FailingFileLayer final : public vkn::RecordsFileLayer {
  public:
   using FileError = vkn::FileError;
@@ -35,6 +37,7 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   int replaceStep = 0;  // the step number of the last replace
   bool blocksReplace = false;
   bool reverseListing = false;
+  bool reserveGrows = false;
   qint64 bytesRead = 0;
   FileError failure = FileError::Failed;
   std::function<void()> onWait;
@@ -130,7 +133,17 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   }
   FileError reserve(FileHandle& file, qint64 offset, qint64 size) override {
     log(QStringLiteral("reserve ") + nameOf(file));
-    return pass("reserve") ? RecordsFileLayer::reserve(file, offset, size) : failure;
+    const bool passes = pass("reserve");
+    if (reserveGrows) {
+      // As posix_fallocate where the length cannot be kept: zeros written,
+      // and on a full disk only some of them.
+      const qint64 end = offset + (passes ? size : size / 2);
+      if (end > RecordsFileLayer::size(file)) {
+        RecordsFileLayer::resize(file, end);
+      }
+      return passes ? FileError::None : failure;
+    }
+    return passes ? RecordsFileLayer::reserve(file, offset, size) : failure;
   }
   FileError sync(FileHandle& file) override {
     log(QStringLiteral("sync ") + nameOf(file));

@@ -354,25 +354,38 @@ class RecordsFaultsTest : public QObject {
     QTest::newRow("empty file") << QByteArray("") << QStringLiteral("Игрок 2") << players;
   }
 
+  // So with a journal kept with the file, and with none (no notes kept),
+  // and where room taken past the end grows the file with zeros.
   void fullDiskBooksNothing() {
     QFETCH(QByteArray, before);
     QFETCH(QString, player2);
     QFETCH(QByteArray, after);
-    QTemporaryDir dir;
-    prepare(dir.path(), before);
-    layer_.reset(0, vkn::FileError::NoRoom);
-    layer_.failOn = QStringList{QStringLiteral("create"), QStringLiteral("reserve")};
-    vkn::RecordsFile file(dir.filePath(kName), layer_);
-    QVERIFY(!file.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"), player2));
-    QVERIFY(!layer_.calls.filter(QStringLiteral("reserve")).isEmpty());
-    QCOMPARE(file.pendingRounds(), std::size_t(1));
-    QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
-    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+    for (const bool notes : {true, false}) {
+      for (const bool grows : {false, true}) {
+        QTemporaryDir dir;
+        prepare(dir.path(), before);
+        layer_.reset(0, vkn::FileError::NoRoom);
+        layer_.reserveGrows = grows;
+        const QStringList closed =
+            notes ? QStringList{QStringLiteral("create")}
+                  : QStringList{QStringLiteral("create"), QStringLiteral("note")};
+        layer_.failOn = closed + QStringList{QStringLiteral("reserve")};
+        vkn::RecordsFile file(dir.filePath(kName), layer_);
+        QVERIFY(!file.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"), player2));
+        QVERIFY(!layer_.calls.filter(QStringLiteral("reserve")).isEmpty());
+        QCOMPARE(layer_.calls.contains(QStringLiteral("write note journal of records.dat")), notes);
+        QCOMPARE(file.pendingRounds(), std::size_t(1));
+        QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
+        QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+        QVERIFY(!fixture::journalLeft(dir.filePath(kName)));
 
-    // Room again: the pending round lands whole.
-    layer_.failOn = QStringList{QStringLiteral("create")};
-    QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
-    QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+        // Room again: the pending round lands whole.
+        layer_.failOn = closed;
+        QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
+        QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+        layer_.reserveGrows = false;
+      }
+    }
   }
 
   void directoryInTheWay_data() {

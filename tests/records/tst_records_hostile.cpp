@@ -67,8 +67,11 @@ struct Case {
 
 std::vector<Case> journalCases() {
   const QByteArray fits = vkn::encodeJournal(fitting());
+  // A counter of the first record the journal writes: bytes that still
+  // decode, but not what was sealed.
   QByteArray flipped = fits;
-  flipped[40] = static_cast<char>(flipped[40] ^ 1);
+  const qsizetype counter = 8 + 8 + 8 + 4 + 4 + 8 + 4 + 88 + 32;
+  flipped[counter] = static_cast<char>(flipped[counter] ^ 1);
   const QByteArray offName =
       record("Игрок 1", 4, 0, 0).replace(0, 1, QByteArray(1, static_cast<char>(200)));
   return {
