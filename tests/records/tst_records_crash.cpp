@@ -201,6 +201,44 @@ class RecordsCrashTest : public QObject {
     QVERIFY(table.endsWith(QLatin1Char('+')));
   }
 
+  // Rounds kept as the game ends, while another copy holds the lock: once
+  // keepPending() says they are kept, a crash of the system leaves them
+  // there; a copy that dies while keeping them leaves them whole or not at
+  // all.
+  void keptRoundsSurviveACrash() {
+    if (!DyingFileLayer::crashesTheSystem()) {
+      QSKIP("a crash of the system is played on POSIX file systems only");
+    }
+    for (int n = 0;; ++n) {
+      QTemporaryDir dir;
+      const QString path = dir.filePath(kName);
+      QVERIFY(fixture::writeFile(path, manyRecords()));
+      const vkn::RecordsLock other(path, vkn::RecordsFileLayer::plain());
+      QVERIFY(other.locked());
+      layer_.refuseReplace = layer_.noNotes = layer_.reserveGrows = false;
+      layer_.revive(-1);
+      vkn::RecordsFile records(path, layer_);
+      QVERIFY(!records.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"),
+                            QStringLiteral("Гость")));
+      layer_.revive(n);
+      const bool kept = records.keepPending();
+      const int changes = layer_.changes;
+      layer_.crash(Crash::PowerCut);
+      const std::vector<vkn::KeptFile> found =
+          vkn::readKeptFiles(path, vkn::RecordsFileLayer::plain(), 10);
+      QVERIFY(!kept || found.size() == 1);
+      if (!found.empty()) {
+        QCOMPARE(found.front().rounds.size(), std::size_t(1));
+        QCOMPARE(found.front().rounds.front().name2, QByteArray("Гость"));
+      }
+      if (!layer_.dead) {
+        QVERIFY(kept);
+        qInfo("%d changes", changes);
+        break;
+      }
+    }
+  }
+
  private:
   // The dying copy's records file, in folder "a"; the next start's, in "b"
   // where the file has a second name there.
