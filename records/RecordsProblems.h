@@ -39,12 +39,25 @@ struct RecordsProblem {
 class RecordsProblems {
  public:
   void add(RecordsProblemKind kind, const QString& path, bool withTheFile = false) {
-    if (seen_.insert({withTheFile, path}).second) {
-      new_.push_back({kind, path, withTheFile});
+    const QString shown = readable(path);
+    if (seen_.insert({withTheFile, shown}).second) {
+      new_.push_back({kind, shown, withTheFile});
     }
   }
   // The problems met since the last call.
   std::vector<RecordsProblem> take() { return std::exchange(new_, {}); }
+
+  // A path as the player knows it: without Windows' prefix for long paths
+  // ("\\?\"), with '/' between its parts.
+  static QString readable(QString path) {
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.startsWith(QLatin1String("//?/UNC/"))) {
+      path.replace(0, 8, QStringLiteral("//"));
+    } else if (path.startsWith(QLatin1String("//?/"))) {
+      path.remove(0, 4);
+    }
+    return path;
+  }
 
  private:
   std::set<std::pair<bool, QString>> seen_;

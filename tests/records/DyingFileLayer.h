@@ -229,10 +229,15 @@ class DyingFileLayer final : public vkn::RecordsFileLayer {
   }
   FileError writeNote(FileHandle& file, const QString& path, const QString& name,
                       const QByteArray& bytes) override {
-    if (!change(QStringLiteral("write note ") + name + (noNotes ? " (none kept)" : ""))) {
+    if (!change(QStringLiteral("write note ") + name)) {
       return FileError::Failed;
     }
-    return noNotes ? FileError::Unsupported : RecordsFileLayer::writeNote(file, path, name, bytes);
+    const FileError written =
+        noNotes ? FileError::Unsupported : RecordsFileLayer::writeNote(file, path, name, bytes);
+    if (written == FileError::Unsupported) {
+      calls.last() += QStringLiteral(" (none kept)");
+    }
+    return written;
   }
   FileError removeNote(FileHandle& file, const QString& path, const QString& name) override {
     if (!change(QStringLiteral("remove note ") + name)) {

@@ -82,12 +82,13 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   }
   FileError writeNote(FileHandle& file, const QString& path, const QString& name,
                       const QByteArray& bytes) override {
-    if (failOn.contains(QLatin1String("note"))) {
-      log(QStringLiteral("write note ") + name + QStringLiteral(" (none kept)"));
-      return FileError::Unsupported;
-    }
-    log(QStringLiteral("write note ") + name + QStringLiteral(" of ") + nameOf(file));
-    return pass() ? RecordsFileLayer::writeNote(file, path, name, bytes) : failure;
+    const FileError written = failOn.contains(QLatin1String("note")) ? FileError::Unsupported
+                              : pass() ? RecordsFileLayer::writeNote(file, path, name, bytes)
+                                       : failure;
+    log(QStringLiteral("write note ") + name +
+        (written == FileError::Unsupported ? QStringLiteral(" (none kept)")
+                                           : QStringLiteral(" of ") + nameOf(file)));
+    return written;
   }
   FileError removeNote(FileHandle& file, const QString& path, const QString& name) override {
     log(QStringLiteral("remove note ") + name + QStringLiteral(" of ") + nameOf(file));

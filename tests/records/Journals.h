@@ -3,11 +3,15 @@
 // What the records code keeps beside a records file or with it, as a test
 // looks for it: a journal left behind, a note of kept files booked.
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <vector>
 
 #include "RecordsFileLayer.h"
 #include "RecordsJournal.h"
+#include "RecordsProblems.h"
 
 namespace fixture {
 
@@ -39,6 +43,32 @@ inline bool keepsNotes(const QString& folder) {
   file.close();
   QFile::remove(probe);
   return kept;
+}
+
+// Whether two paths name the same place, as the system compares them.
+inline bool samePath(const QString& a, const QString& b) {
+  const QString left = QDir::cleanPath(QFileInfo(a).absoluteFilePath());
+  const QString right = QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+#ifdef _WIN32
+  return left.compare(right, Qt::CaseInsensitive) == 0;
+#else
+  return left == right;
+#endif
+}
+
+// The problems met, with their paths as the system compares them.
+inline bool sameProblems(const std::vector<vkn::RecordsProblem>& found,
+                         const std::vector<vkn::RecordsProblem>& expected) {
+  if (found.size() != expected.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (found[i].kind != expected[i].kind || found[i].withTheFile != expected[i].withTheFile ||
+        !samePath(found[i].path, expected[i].path)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace fixture

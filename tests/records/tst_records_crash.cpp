@@ -140,10 +140,10 @@ class RecordsCrashTest : public QObject {
     const QByteArray after = fixture::readFile(dying(clean.path()));
     QVERIFY(after != before);
     const bool inPlace = path != Path::Replace || change == Change::Kept;
-    QCOMPARE(layer_.calls.contains(QStringLiteral("write note journal")),
-             inPlace && path != Path::Beside);
+    const bool notes = path != Path::Beside && fixture::keepsNotes(clean.path());
+    QCOMPARE(layer_.calls.contains(QStringLiteral("write note journal")), inPlace && notes);
     QCOMPARE(layer_.calls.contains(QStringLiteral("create records.dat.journal")),
-             path == Path::Beside);
+             inPlace && !notes);
     QVERIFY(!QFile::exists(clean.filePath(QStringLiteral("a/") + kKept)));
 
     QString table;

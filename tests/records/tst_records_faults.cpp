@@ -215,6 +215,16 @@ class RecordsFaultsTest : public QObject {
     QFETCH(QString, call);
     QFETCH(vkn::FileError, error);
     QFETCH(bool, journaled);
+    {
+      const QTemporaryDir probe;
+      const bool notes = fixture::keepsNotes(probe.path());
+      if (error == vkn::FileError::Busy && !notes) {
+        QSKIP(
+            "a mount of its own is not written where no notes are kept with a file (see "
+            "otherNameWithoutNotesIsNotWritten)");
+      }
+      journaled = journaled && notes;
+    }
     for (const Operation operation : {Operation::Save, Operation::Reset}) {
       QTemporaryDir dir;
       prepare(dir.path(), record("Игрок 1", 1, 0, 0));
@@ -242,6 +252,11 @@ class RecordsFaultsTest : public QObject {
     if (!fixture::hardLink(dir.filePath(kName), second)) {
       QSKIP("no hard links here");
     }
+    if (!fixture::keepsNotes(dir.path())) {
+      QSKIP(
+          "a file of two names is not written where no notes are kept with a file (see "
+          "otherNameWithoutNotesIsNotWritten)");
+    }
     layer_.reset();
     QVERIFY(run(Operation::Save, dir.filePath(kName), layer_));
     QCOMPARE(layer_.replaced, 0);
@@ -250,6 +265,48 @@ class RecordsFaultsTest : public QObject {
     QCOMPARE(fixture::readFile(second).toHex(' '), after.toHex(' '));
     QVERIFY(run(Operation::Reset, dir.filePath(kName), layer_));
     QCOMPARE(fixture::readFile(second), record("Игрок 1", 0, 0, 0));
+  }
+
+  // A file reached through another name or mount, where the file system
+  // keeps no notes with a file: a journal beside this name would not be
+  // found through the other, so nothing is written at all; the player is
+  // told why, once, and the round stays pending.
+  void otherNameWithoutNotesIsNotWritten_data() {
+    QTest::addColumn<bool>("mount");
+    QTest::newRow("a second name") << false;
+    QTest::newRow("a mount of its own") << true;
+  }
+
+  void otherNameWithoutNotesIsNotWritten() {
+    QFETCH(bool, mount);
+    QTemporaryDir dir;
+    const QByteArray before = record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0);
+    prepare(dir.path(), before);
+    QStringList entries{kName};
+    if (!mount) {
+      if (!fixture::hardLink(dir.filePath(kName), dir.filePath(QStringLiteral("second.dat")))) {
+        QSKIP("no hard links here");
+      }
+      entries.append(QStringLiteral("second.dat"));
+    }
+    layer_.reset(0, vkn::FileError::Busy);
+    layer_.failOn = mount ? QStringList{QStringLiteral("note"), QStringLiteral("replace")}
+                          : QStringList{QStringLiteral("note")};
+    vkn::RecordsFile file(dir.filePath(kName), layer_);
+    for (int round = 0; round < 2; ++round) {
+      QVERIFY(
+          !file.save(vkn::RoundResult::Draw, QStringLiteral("Игрок 1"), QStringLiteral("Игрок 2")));
+      QCOMPARE(fixture::readFile(dir.filePath(kName)), before);
+      QCOMPARE(fixture::entries(dir.path()), entries);
+      const std::vector<vkn::RecordsProblem> said = file.takeProblems();
+      if (round == 0) {
+        QVERIFY(fixture::sameProblems(
+            said, {{vkn::RecordsProblemKind::SharedNoJournal, dir.filePath(kName), false}}));
+      } else {
+        QVERIFY(said.empty());
+      }
+    }
+    QCOMPARE(file.pendingRounds(), std::size_t(2));
   }
 
   // In place, the journal is on disk before the file changes, and goes only
@@ -364,6 +421,9 @@ class RecordsFaultsTest : public QObject {
       for (const bool grows : {false, true}) {
         QTemporaryDir dir;
         prepare(dir.path(), before);
+        if (notes && !fixture::keepsNotes(dir.path())) {
+          continue;  // none kept here: the second pass covers it
+        }
         layer_.reset(0, vkn::FileError::NoRoom);
         layer_.reserveGrows = grows;
         const QStringList closed =

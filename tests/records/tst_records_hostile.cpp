@@ -242,7 +242,9 @@ class RecordsHostileTest : public QObject {
       const bool withTheFile = place != Place::Beside;
       expected.push_back({*said, withTheFile ? path : journal, withTheFile});
     }
-    QCOMPARE(records.takeProblems(), expected);
+    const std::vector<vkn::RecordsProblem> met = records.takeProblems();
+    QVERIFY2(fixture::sameProblems(met, expected),
+             qPrintable(met.empty() ? QStringLiteral("none") : met.front().path));
 
     layer.reset();
     QVERIFY(
@@ -293,8 +295,7 @@ class RecordsHostileTest : public QObject {
     QVERIFY(
         records.save(vkn::RoundResult::Draw, QStringLiteral("Игрок 1"), QStringLiteral("Игрок 2")));
     QCOMPARE(fixture::readFile(path), contents(4, 2, 1));
-    QCOMPARE(records.takeProblems(),
-             (std::vector<vkn::RecordsProblem>{{Kind::JournalStuck, journal, false}}));
+    QVERIFY(fixture::sameProblems(records.takeProblems(), {{Kind::JournalStuck, journal, false}}));
     for (int round = 0; round < 3; ++round) {
       layer.reset();
       QVERIFY(records.save(vkn::RoundResult::Draw, QStringLiteral("Игрок 1"),

@@ -132,6 +132,9 @@ class RecordsProcessesTest : public QObject {
     if (!fixture::hardLink(path, second)) {
       QSKIP("no hard links here");
     }
+    if (!fixture::keepsNotes(dir.path())) {
+      QSKIP("this file system keeps no notes with a file: a file of two names is not written");
+    }
     killAfter({path, QStringLiteral("stop-at"), QStringLiteral("in-place"), QStringLiteral("a"),
                QStringLiteral("b")},
               "in-place");
