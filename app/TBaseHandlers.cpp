@@ -7,6 +7,7 @@
 #include "Characters.h"
 #include "MenuItem.h"
 #include "NameEdit.h"
+#include "PendingRounds.h"
 #include "Platform.h"
 #include "PlayerNames.h"
 #include "RecordsFile.h"
@@ -48,14 +49,18 @@ QString problemText(const RecordsProblem& problem) {
 }  // namespace
 
 void TBase::SaveRecords() {
-  if (!records_.save(game_->state().Outcome, Player1_->text(), Player2_->text())) {
+  const bool saved = records_.save(game_->state().Outcome, Player1_->text(), Player2_->text());
+  pendingRounds_->update();
+  if (!saved) {
     platform_.showMessage(this, kSaveRecordsFailedText);
   }
   showRecordsProblems();
 }
 
 void TBase::MenuItem23Click() {
-  if (!records_.reset()) {
+  const bool reset = records_.reset();
+  pendingRounds_->update();
+  if (!reset) {
     platform_.showMessage(this, kResetRecordsFailedText);
   }
   showRecordsProblems();

@@ -85,8 +85,10 @@ echo "package test: Depends: $depends"
 # dpkg-shlibdeps names the libraries the program links; the xcb platform
 # plugin is named by hand.
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g')
-for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
-  grep -Fxq "$needed" <<<"$depends_names" || fail "Depends lacks $needed"
+# Debian 13 names the Qt core library libqt6core6t64 (the 64-bit time_t
+# move); whatever the release calls it, it comes from dpkg-shlibdeps.
+for needed in libc6 'libstdc\+\+6' 'libqt6core6(t64)?' libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+  grep -Exq "$needed" <<<"$depends_names" || fail "Depends lacks $needed"
 done
 
 # --- Files: the program, the launcher, the AppStream file, the icons, the

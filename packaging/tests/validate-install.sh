@@ -134,11 +134,24 @@ fi
 # Any warning counts as a failure: the validators' exit codes let hints pass.
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
 [ -z "$report" ] || fail "desktop-file-validate: $report"
-report=$(appstreamcli validate --no-net --strict --explain "$metainfo" 2>&1) ||
-  fail "appstreamcli validate: $report"
+# AppStream 1.0 (Debian 13) calls `developer_name` deprecated in favour of a
+# `developer` block that 0.16 (Debian 12) does not know, and wants a homepage
+# where the game has none yet: those notes alone let the file pass. Any
+# other hint, on either release, fails.
+transition_tags='developer-name-tag-deprecated|developer-info-missing'
+[ "$website_is_placeholder" = ON ] && transition_tags+='|url-homepage-missing'
+appstream_check() {
+  local report rest
+  report=$(appstreamcli "$@" 2>&1) && return 0
+  rest=$(grep -E '^ *[EWIP]: ' <<<"$report" |
+    grep -Ev "^ *[EWIP]: [^ ]*: ($transition_tags)\b" || true)
+  if [ -n "$rest" ] || ! grep -qE '^ *[EWIP]: ' <<<"$report"; then
+    fail "appstreamcli $1: $(appstreamcli "$@" --explain 2>&1)"
+  fi
+}
+appstream_check validate --no-net --strict "$metainfo"
 # The tree as a whole: the metainfo file's launchable is the launcher beside it.
-report=$(appstreamcli validate-tree --no-net --explain "$root" 2>&1) ||
-  fail "appstreamcli validate-tree: $report"
+appstream_check validate-tree --no-net "$root"
 # The uninstall the README gives: nothing stays but the prefix's bin and
 # share.
 bash "$here/../../scripts/uninstall.sh" "$build_dir" >/dev/null || fail "scripts/uninstall.sh failed"
