@@ -391,11 +391,14 @@ FileError RecordsFileLayer::writeNote(FileHandle& file, const QString&, const QS
   if (bytes.size() > kMaxNote) {
     return FileError::Unsupported;
   }
-  // ERANGE: a value larger than this file system keeps (XFS and others);
-  // ext4 says ENOSPC for one that does not fit its block, as for a full disk.
+  // ERANGE: a value larger than this file system keeps (XFS and others).
+  // ext4 says ENOSPC for one that does not fit its block (about 4 KB), as
+  // for a full disk: a note of more than a few records is taken as one it
+  // cannot keep.
   if (::fsetxattr(fd(file), noteName(name).constData(), bytes.constData(),
                   static_cast<std::size_t>(bytes.size()), 0) != 0) {
-    return errno == ERANGE ? FileError::Unsupported : lastError();
+    const bool tooLarge = errno == ERANGE || (errno == ENOSPC && bytes.size() > 1024);
+    return tooLarge ? FileError::Unsupported : lastError();
   }
   return syncWhole(fd(file));
 }
