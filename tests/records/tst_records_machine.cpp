@@ -682,10 +682,21 @@ class RecordsMachineTest : public QObject {
              record("Игрок 1", 4, 0, 0) + record("Игрок 2", 0, 3, 0) + record("Гость", 0, 1, 0));
   }
 
-  // A journal beside the file that the player cannot read, as the
-  // unprivileged player: never played, said with its path, and the round
-  // is saved all the same.
-  void unreadableJournal() {
+  // A journal beside the file that the player cannot read, or one of
+  // another user, and another user's kept rounds, as the unprivileged
+  // player: never played nor booked, the journal said with its path, and
+  // the round is saved all the same.
+  void journalsAndKeptRoundsNotThePlayers_data() {
+    QTest::addColumn<bool>("unreadable");  // else another user's
+    QTest::newRow("a journal the player cannot read") << true;
+    QTest::newRow("another user's journal and kept rounds") << false;
+  }
+
+  void journalsAndKeptRoundsNotThePlayers() {
+    QFETCH(bool, unreadable);
+    if (!unreadable && !Sandbox::asRoot()) {
+      QSKIP("needs root to give a file to another user");
+    }
     Sandbox box(kPlayer);
     QVERIFY(box.isValid());
     const QString path = box.path(kName);
@@ -697,10 +708,21 @@ class RecordsMachineTest : public QObject {
     journal.runs = {{0, before.left(44), record("Игрок 1", 9, 9, 9)}};
     const QString journalFile = path + QStringLiteral(".journal");
     QVERIFY(fixture::writeFile(journalFile, vkn::encodeJournal(journal)));
-    QVERIFY(Sandbox::giveToUser(journalFile));
-    QCOMPARE(::chmod(encoded(journalFile).constData(), 0), 0);
-    if (!Sandbox::asRoot() && QFile(journalFile).open(QIODevice::ReadOnly)) {
-      QSKIP("this user reads a file of mode 000");
+    const QString kept = path + QStringLiteral(".pending-000000000000001-1");
+    if (unreadable) {
+      QVERIFY(Sandbox::giveToUser(journalFile));
+      QCOMPARE(::chmod(encoded(journalFile).constData(), 0), 0);
+      if (!Sandbox::asRoot() && QFile(journalFile).open(QIODevice::ReadOnly)) {
+        QSKIP("this user reads a file of mode 000");
+      }
+    } else {
+      QVERIFY(fixture::writeFile(kept, vkn::encodeKeptRounds({{vkn::RoundResult::Player1Won,
+                                                               "Игрок 1", QByteArray("Гость")}})));
+      for (const QString& other : {journalFile, kept}) {
+        QCOMPARE(::chown(encoded(other).constData(), fixture::kNobody - 1, fixture::kNobody - 1),
+                 0);
+        QCOMPARE(::chmod(encoded(other).constData(), 0644), 0);
+      }
     }
     const ChildResult result = box.run({box.work(), QStringLiteral("round")}, 30);
     QVERIFY2(result.finished, "the game hung");
@@ -712,6 +734,7 @@ class RecordsMachineTest : public QObject {
              qPrintable(messages.front()));
     QCOMPARE(fixture::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
     QVERIFY(QFile::exists(journalFile));
+    QCOMPARE(QFile::exists(kept), !unreadable);
   }
 
   // A journal that fits the file, left by root in a shared sticky folder
