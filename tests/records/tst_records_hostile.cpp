@@ -236,6 +236,7 @@ class RecordsHostileTest : public QObject {
     vkn::RecordsFile records(path, layer);
     const vkn::OpenedRecords opened = records.open();
     QCOMPARE(opened.state, vkn::RecordsFileState::Read);
+    QCOMPARE(QFileInfo(path).size(), kBefore.size());  // before reading what may be huge
     QCOMPARE(fixture::readFile(path), played ? kPlayed : kBefore);
     std::vector<vkn::RecordsProblem> expected;
     if (said) {
