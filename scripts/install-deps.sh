@@ -68,6 +68,10 @@ if [ "$what" != play ] && [ "$what" != package ]; then
     # GNOME, Xfce, MATE and Cinnamon users have.
     sway grim qt6-gtk-platformtheme
   )
+  packages+=(
+    # The records' crash test on a real file system: an ext4 image (mkfs.ext4).
+    e2fsprogs
+  )
 fi
 if [ "$what" = windows ]; then
   packages+=(
