@@ -131,8 +131,6 @@ void TBase::buildMenu() {
   MenuItem* firstMover = item("MenuItem21", "первым ходит", settings);
   MenuItem211_ = item("MenuItem211", "Игрок 1", firstMover);
   MenuItem212_ = item("MenuItem212", "Игрок 2", firstMover);
-  MenuItem211_->setChecked(true);
-  MenuItem212_->setChecked(false);
   connect(MenuItem211_, &MenuItem::Click, this, &TBase::MenuItem211Click);
   connect(MenuItem212_, &MenuItem::Click, this, &TBase::MenuItem212Click);
 
@@ -142,8 +140,6 @@ void TBase::buildMenu() {
   for (MenuItem* radio : {MenuItem221_, MenuItem222_}) {
     radio->setRadioItem(true, 2);
   }
-  MenuItem222_->setChecked(false);
-  MenuItem221_->setChecked(true);
   connect(MenuItem221_, &MenuItem::Click, this, &TBase::MenuItem221Click);
   connect(MenuItem222_, &MenuItem::Click, this, &TBase::MenuItem222Click);
 
@@ -154,11 +150,9 @@ void TBase::buildMenu() {
     const auto index = static_cast<std::size_t>(character.level - 1);
     MenuItem* choice = item(CharacterItemNames[index], character.name, MenuItem222_);
     choice->setRadioItem(true, 1);
-    choice->setChecked(false);
     characterItems_[index] = choice;
     connect(choice, &MenuItem::Click, this, characterClicks[index]);
   }
-  characterItems_[0]->setChecked(true);
 
   MenuItem* reset = item("MenuItem23", "сбросить рекорды", settings);
   connect(reset, &MenuItem::Click, this, &TBase::MenuItem23Click);
@@ -173,6 +167,43 @@ void TBase::FormCreate() {
   game_->FormCreate();
   ShowPlayerPicture(Image1_, HumanPicture);
   ShowPlayerPicture(Image2_, HumanPicture);
+  showMarks();
+}
+
+void TBase::showMarks() {
+  const GameState& state = game_->state();
+  MenuItem211_->setChecked(marksPlayer(state.firstMover, 1));
+  MenuItem212_->setChecked(marksPlayer(state.firstMover, 2));
+  MenuItem221_->setChecked(state.FriendMode);
+  MenuItem222_->setChecked(!state.FriendMode);
+  for (const Character& character : Characters) {
+    if (character.level != state.Level) {
+      characterItems_[static_cast<std::size_t>(character.level - 1)]->setChecked(false);
+    }
+  }
+  characterItems_[static_cast<std::size_t>(state.Level - 1)]->setChecked(true);
+}
+
+void TBase::showSetting(Setting changed) {
+  showMarks();
+  const GameState& state = game_->state();
+  if (changed == Setting::Opponent) {
+    Player2_->setReadOnly(!state.FriendMode);
+    if (state.FriendMode) {
+      Player2_->setText(defaultPlayerName(2));
+      ShowPlayerPicture(Image2_, HumanPicture);
+    } else {
+      showCharacter();
+    }
+  } else if (changed == Setting::Character) {
+    showCharacter();
+  }
+}
+
+void TBase::showCharacter() {
+  const int level = game_->state().Level;
+  Player2_->setText(QString::fromUtf8(characterOfLevel(level).name));
+  ShowPlayerPicture(Image2_, characterPicture(level));
 }
 
 void TBase::ShowPlayerPicture(QLabel* image, int index) {
@@ -189,13 +220,6 @@ QString TBase::playerName(int player) const {
 
 void TBase::showScore(const QString& text) {
   EditScore_->setText(text);
-}
-
-bool TBase::player1MovesFirstChecked() const {
-  return MenuItem211_->isChecked();
-}
-bool TBase::player2MovesFirstChecked() const {
-  return MenuItem212_->isChecked();
 }
 
 void TBase::Refresh() {

@@ -63,8 +63,7 @@ class TBase final : public QMainWindow, private GameHost {
   // GameHost
   QString playerName(int player) const override;
   void showScore(const QString& text) override;
-  bool player1MovesFirstChecked() const override;
-  bool player2MovesFirstChecked() const override;
+  void showSetting(Setting changed) override;
   void Refresh() override;
   QWidget* messageParent() override { return this; }
 
@@ -75,9 +74,10 @@ class TBase final : public QMainWindow, private GameHost {
   // Whom picture 0..4 shows: a character's name, or "игрок".
   static QString pictureName(int index);
   void buildMenu();
-  void chooseCharacter(int level);
-  // Player 2's box and picture show the character of `level`.
-  void showCharacter(int level);
+  // The settings' marks in the menu, as the game's state has them.
+  void showMarks();
+  // Player 2's box and picture show the character of the game's level.
+  void showCharacter();
   void editingDone(NameEdit* box, int player);
   // Tells the player, once each, what the records met beside the file that
   // keeps rounds from being saved safely (TBaseHandlers.cpp).

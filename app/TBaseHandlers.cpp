@@ -3,9 +3,6 @@
 #include <QApplication>
 #include <QDir>
 
-#include "CharacterItems.h"
-#include "Characters.h"
-#include "MenuItem.h"
 #include "NameEdit.h"
 #include "PendingRounds.h"
 #include "Platform.h"
@@ -86,59 +83,34 @@ void TBase::MenuItem11Click() {
 }
 
 void TBase::MenuItem211Click() {
-  MenuItem211_->setChecked(true);
-  MenuItem212_->setChecked(false);
+  game_->chooseFirstMover(FirstMover::Player1);
 }
 
 void TBase::MenuItem212Click() {
-  MenuItem211_->setChecked(false);
-  MenuItem212_->setChecked(true);
-  game_->player2MovesFirstChosen();
+  game_->chooseFirstMover(FirstMover::Player2);
 }
 
 void TBase::MenuItem221Click() {
-  MenuItem221_->setChecked(true);
-  Player2_->setReadOnly(false);
-  Player2_->setText(defaultPlayerName(2));
-  ShowPlayerPicture(Image2_, HumanPicture);
   game_->playAgainstFriend();
 }
 
+// Runs whenever the characters' submenu opens: the computer with the
+// character chosen until then.
 void TBase::MenuItem222Click() {
-  MenuItem222_->setChecked(true);
-  Player2_->setReadOnly(true);
-  int level = game_->state().Level;
-  for (const Character& character : Characters) {
-    if (characterItems_[static_cast<std::size_t>(character.level - 1)]->isChecked()) {
-      level = character.level;
-    }
-  }
-  showCharacter(level);
-  game_->playAgainstComputer(level);
+  game_->playAgainstComputer();
 }
 
 void TBase::MenuItem2221Click() {
-  chooseCharacter(1);
+  game_->chooseLevel(1);
 }
 void TBase::MenuItem2222Click() {
-  chooseCharacter(2);
+  game_->chooseLevel(2);
 }
 void TBase::MenuItem2223Click() {
-  chooseCharacter(3);
+  game_->chooseLevel(3);
 }
 void TBase::MenuItem2224Click() {
-  chooseCharacter(4);
-}
-
-void TBase::chooseCharacter(int level) {
-  characterItems_[static_cast<std::size_t>(level - 1)]->setChecked(true);
-  showCharacter(level);
-  game_->chooseLevel(level);
-}
-
-void TBase::showCharacter(int level) {
-  Player2_->setText(QString::fromUtf8(characterOfLevel(level).name));
-  ShowPlayerPicture(Image2_, characterPicture(level));
+  game_->chooseLevel(4);
 }
 
 void TBase::MenuItem31Click() {
@@ -153,8 +125,8 @@ void TBase::Player1EditingDone() {
 }
 
 void TBase::Player2EditingDone() {
-  if (Player2_->isReadOnly()) {
-    return;
+  if (!game_->state().FriendMode) {
+    return;  // the character's name stands
   }
   editingDone(Player2_, 2);
 }

@@ -37,21 +37,26 @@ void Game::FormCreate() {
 
 void Game::playAgainstFriend() {
   state_.FriendMode = true;
+  host_.showSetting(Setting::Opponent);
   restartRound();
 }
 
-void Game::playAgainstComputer(int level) {
+void Game::playAgainstComputer() {
   state_.FriendMode = false;
-  chooseLevel(level);
+  host_.showSetting(Setting::Opponent);
+  restartRound();
 }
 
 void Game::chooseLevel(int level) {
   state_.Level = static_cast<std::uint8_t>(level);
+  host_.showSetting(Setting::Character);
   restartRound();
 }
 
-void Game::player2MovesFirstChosen() {
-  if (!state_.FriendMode && state_.boardEmpty()) {
+void Game::chooseFirstMover(FirstMover mover) {
+  state_.firstMover = mover;
+  host_.showSetting(Setting::FirstMover);
+  if (marksPlayer(mover, 2) && !state_.FriendMode && state_.boardEmpty()) {
     reciprocalmove();
   }
 }
@@ -130,10 +135,10 @@ void Game::NewGame() {
     host_.SaveRecords();
     countWin(state_.Outcome);
   }
-  if (host_.player1MovesFirstChecked()) {
+  if (marksPlayer(state_.firstMover, 1)) {
     state_.Player1Turn = true;
   }
-  if (host_.player2MovesFirstChecked()) {
+  if (marksPlayer(state_.firstMover, 2)) {
     state_.Player1Turn = false;
   }
   state_.clearCells();

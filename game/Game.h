@@ -14,15 +14,20 @@ namespace vkn {
 
 class Platform;
 
+// A setting the menu changes: who opens a round, who player 2 is, and which
+// character the computer plays.
+enum class Setting { FirstMover, Opponent, Character };
+
 // What the round needs from the window around the board: the name boxes, the
-// score box, the first-mover setting and the records.
+// score box, the settings shown, and the records.
 class GameHost {
  public:
   virtual ~GameHost() = default;
   virtual QString playerName(int player) const = 0;  // the text of its name box
   virtual void showScore(const QString& text) = 0;
-  virtual bool player1MovesFirstChecked() const = 0;
-  virtual bool player2MovesFirstChecked() const = 0;
+  // The setting has changed in state(): the window shows it (the menu's
+  // marks; for the opponent or the character, player 2's box and picture).
+  virtual void showSetting(Setting changed) = 0;
   virtual void SaveRecords() = 0;  // books state().Outcome; reports its own errors
   virtual void Refresh() = 0;      // repaint the window at once
   virtual QWidget* messageParent() = 0;
@@ -46,14 +51,16 @@ class Game {
   // Draws the empty board and sets the state to its defaults.
   void FormCreate();
 
-  // The settings of the menu. Each but the first mover drops the round on the
-  // board without booking it, resets the score and starts afresh.
+  // The settings of the menu, each shown by the host as it changes. Each but
+  // the first mover drops the round on the board without booking it, resets
+  // the score and starts afresh.
   void playAgainstFriend();
-  void playAgainstComputer(int level);
+  // The computer plays the character of the current level.
+  void playAgainstComputer();
   void chooseLevel(int level);
-  // Player 2 now moves first: the computer, when it plays, opens an empty
-  // board at once; otherwise the setting waits for the next round.
-  void player2MovesFirstChosen();
+  // Waits for the next round, except that when player 2 is marked the
+  // computer, if it plays, opens an empty board at once.
+  void chooseFirstMover(FirstMover mover);
 
   void PlaceMark(int cell, Mark mark);
   void Image3MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
