@@ -168,12 +168,11 @@ QString BoardLink::cellName(int cell) const {
 }
 
 QString BoardLink::status() const {
-  const QString lines = lineWords();
-  if (!lines.isEmpty()) {
-    return lines;
+  const RoundEnd end = roundEnd(game_.state());
+  if (!end.lines.empty()) {
+    return lineWords(end);
   }
-  const GameState& state = game_.state();
-  if (state.boardFull()) {
+  if (end.result == RoundResult::Draw) {
     return QStringLiteral("ничья");
   }
   return turn();
@@ -183,17 +182,15 @@ QString BoardLink::turn() const {
   return QStringLiteral("ходит ") + markName(game_.state().Player1Turn ? Mark1 : Mark2);
 }
 
-QString BoardLink::lineWords() const {
-  const GameState& state = game_.state();
+QString BoardLink::lineWords(const RoundEnd& end) {
   QStringList lines;
-  for (const CompletedLine& completed : completedLines(state)) {
+  for (const CompletedLine& completed : end.lines) {
     QStringList cells;
     for (int cell : completed.line->cells) {
       cells.append(QString::number(cell));
     }
     lines.append(QStringLiteral("три в ряд %1: клетки %2")
-                     .arg(markName(completed.winner == RoundResult::Player1Won ? Mark1 : Mark2),
-                          cells.join(QStringLiteral(", "))));
+                     .arg(markName(completed.mark), cells.join(QStringLiteral(", "))));
   }
   return lines.join(QStringLiteral("; "));
 }
@@ -293,7 +290,7 @@ void BoardLink::roundEnded() {
     // Before the message: the marks and the line are said now.
     if (!lineTold_) {
       lineTold_ = true;
-      tell(lineWords());
+      tell(lineWords(roundEnd(game_.state())));
     }
     sayNow();
   }

@@ -102,19 +102,19 @@ void Game::Image3MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
 }
 
 void Game::CheckforWin() {
-  const RoundResult result = roundResult(state_);
-  for (const CompletedLine& completed : completedLines(state_)) {
-    announceWin(*completed.line, completed.winner == RoundResult::Player1Won ? 1 : 2);
+  const RoundEnd end = roundEnd(state_);
+  for (const CompletedLine& completed : end.lines) {
+    announceWin(*completed.line, playerOf(completed.mark));
   }
-  if (result == RoundResult::Draw) {
+  if (end.result == RoundResult::Draw) {
     if (listener_) {
       listener_->roundEnded();
     }
     platform_.showMessage(host_.messageParent(), DrawMessage);
   }
-  if (result != RoundResult::None) {
+  if (end.result != RoundResult::None) {
     state_.GameOver = true;
-    state_.Outcome = result;
+    state_.Outcome = end.result;
     NewGame();
   }
   state_.GameOver = false;
@@ -168,9 +168,10 @@ void Game::countWin(RoundResult result) {
 }
 
 void Game::reciprocalmove() {
-  const int cell = computer_.reciprocalmove(state_);
-  if (cell != 0) {
-    PlaceMark(cell, Mark2);
+  const ComputerChoice choice = computer_.reciprocalmove(state_);
+  state_.Admitted = choice.admitted;
+  if (choice.cell != 0) {
+    PlaceMark(choice.cell, Mark2);
   }
 }
 

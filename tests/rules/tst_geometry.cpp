@@ -59,31 +59,39 @@ class GeometryTest : public QObject {
     QCOMPARE(cellGeometry(9).textOrigin.y, 203);
   }
 
-  void completedLines_data() {
+  // The one rule of a round's end: its result and its completed lines.
+  void roundEnd_data() {
     QTest::addColumn<QString>("board");
+    QTest::addColumn<int>("result");
     QTest::addColumn<QList<int>>("lines");  // index into the table, in order
-    QTest::addColumn<QList<int>>("winners");
-    QTest::newRow("none") << "XX0-0----" << QList<int>{} << QList<int>{};
-    QTest::newRow("middle column") << "0X--X--X0" << QList<int>{4} << QList<int>{1};
-    QTest::newRow("anti-diagonal by 0") << "X-0X0-0-X" << QList<int>{7} << QList<int>{2};
-    QTest::newRow("two lines at once, top row first")
-        << "XXXX00X00" << QList<int>{0, 3} << QList<int>{1, 1};
-    QTest::newRow("full board, no line") << "X0XX0X0X0" << QList<int>{} << QList<int>{};
+    QTest::addColumn<QList<int>>("players");
+    QTest::newRow("none") << "XX0-0----" << 0 << QList<int>{} << QList<int>{};
+    QTest::newRow("middle column") << "0X--X--X0" << 1 << QList<int>{4} << QList<int>{1};
+    QTest::newRow("anti-diagonal by 0") << "X-0X0-0-X" << 2 << QList<int>{7} << QList<int>{2};
+    QTest::newRow("full board with two lines: a win, never a draw")
+        << "XXXX00X00" << 1 << QList<int>{0, 3} << QList<int>{1, 1};
+    QTest::newRow("full board, no line") << "X0XX0X0X0" << 3 << QList<int>{} << QList<int>{};
+    // Play never gets here: the last line in table order decides.
+    QTest::newRow("both marks, 0 last") << "XXX000---" << 2 << QList<int>{0, 1} << QList<int>{1, 2};
+    QTest::newRow("both marks, X last") << "000XXX---" << 1 << QList<int>{0, 1} << QList<int>{2, 1};
   }
-  void completedLines() {
+  void roundEnd() {
     QFETCH(QString, board);
+    QFETCH(int, result);
     QFETCH(QList<int>, lines);
-    QFETCH(QList<int>, winners);
+    QFETCH(QList<int>, players);
     GameState state;
     state.setBoard(board.toStdString());
+    const RoundEnd end = vkn::roundEnd(state);
+    QCOMPARE(static_cast<int>(end.result), result);
     QList<int> foundLines;
-    QList<int> foundWinners;
-    for (const CompletedLine& done : vkn::completedLines(state)) {
+    QList<int> foundPlayers;
+    for (const CompletedLine& done : end.lines) {
       foundLines.append(static_cast<int>(done.line - WinLines.data()));
-      foundWinners.append(static_cast<int>(done.winner));
+      foundPlayers.append(playerOf(done.mark));
     }
     QCOMPARE(foundLines, lines);
-    QCOMPARE(foundWinners, winners);
+    QCOMPARE(foundPlayers, players);
   }
 };
 

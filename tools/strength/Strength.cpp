@@ -17,7 +17,7 @@ namespace {
 bool finished(const GameState& state, RoundChances& result) {
   const Chance yes = Chance::certain();
   const Chance no = Chance::impossible();
-  switch (roundResult(state)) {
+  switch (roundEnd(state).result) {
     case RoundResult::Player2Won:
       result = {yes, no, no};
       return true;
