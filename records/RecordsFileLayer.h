@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "FileHandle.h"
+#include "RecordEntry.h"
 
 namespace vkn {
 
@@ -130,7 +131,7 @@ class RecordsFileLayer {
   virtual std::chrono::milliseconds lockTimeout() const { return std::chrono::seconds(5); }
   virtual std::chrono::milliseconds lockStep() const { return std::chrono::milliseconds(50); }
   // The most read or written in one call; a whole number of records.
-  virtual qint64 chunkSize() const { return qint64{44} * 2048; }
+  virtual qint64 chunkSize() const { return recordOffset(2048); }
 
   // The layer that does exactly what its calls say. It holds no state.
   static RecordsFileLayer& plain();

@@ -287,7 +287,7 @@ std::optional<Journal> decodeJournal(QByteArrayView bytes) {
 }
 
 bool journalIsSound(const Journal& journal, const QString& recordsName) {
-  const qint64 whole = journal.oldSize - journal.oldSize % kRecord;
+  const qint64 whole = recordOffset(wholeRecords(journal.oldSize));
   qint64 end = 0;
   bool appends = false;
   for (std::size_t i = 0; i < journal.runs.size(); ++i) {
@@ -320,7 +320,8 @@ bool journalIsSound(const Journal& journal, const QString& recordsName) {
     }
     const QByteArray& added = journal.runs.back().after;
     for (qsizetype at = 0; at < added.size(); at += kRecord) {
-      if (static_cast<unsigned char>(added[at]) > kNameCapacity) {
+      if (decodeRecord(RecordBytes(added.constData() + at, kRecordSize)).NameLength >
+          kNameCapacity) {
         return false;
       }
     }

@@ -40,8 +40,7 @@ OldFile measure(RecordsLock& lock, const RecordsEdit& edit, RecordsFileLayer& la
     return {0, 0};
   }
   const qint64 size = layer.size(lock.file());
-  const auto record = static_cast<qint64>(kRecordSize);
-  return {size < 0 ? -1 : size - size % record, size};
+  return {size < 0 ? -1 : recordOffset(wholeRecords(size)), size};
 }
 
 // One pass over the old file's whole records through a small buffer: the
@@ -51,8 +50,7 @@ OldFile measure(RecordsLock& lock, const RecordsEdit& edit, RecordsFileLayer& la
 template <class Store>
 FileError passOverRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer,
                           const OldFile& old, Store store, std::vector<char>* before = nullptr) {
-  const qint64 chunk =
-      std::max<qint64>(layer.chunkSize() / qint64{kRecordSize}, 1) * qint64{kRecordSize};
+  const qint64 chunk = recordOffset(std::max<qint64>(wholeRecords(layer.chunkSize()), 1));
   std::vector<char> buffer(
       static_cast<std::size_t>(std::min(chunk, std::max<qint64>(old.whole, 1))));
   for (qint64 at = 0; at < old.whole;) {
@@ -63,7 +61,7 @@ FileError passOverRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer
     if (before) {
       before->assign(buffer.begin(), buffer.begin() + size);
     }
-    const bool changed = edit.edit(buffer.data(), static_cast<std::size_t>(size) / kRecordSize);
+    const bool changed = edit.edit(buffer.data(), static_cast<std::size_t>(wholeRecords(size)));
     if (const FileError stored = store(at, buffer.data(), size, changed);
         stored != FileError::None) {
       return stored;

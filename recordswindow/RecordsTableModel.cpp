@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "Players.h"
 #include "RecordEntry.h"
+#include "RecordsUpdate.h"
 
 namespace vkn {
 
@@ -37,8 +37,7 @@ QVariant RecordsTableModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   const std::optional<TRecordEntry> record =
-      records_ ? records_->record(index.row())
-               : std::optional(makeRecord(QByteArrayView(Player1DefaultName), 0, 0, 0));
+      records_ ? records_->record(index.row()) : std::optional(resetRecord());
   if (!record) {
     return {};
   }
