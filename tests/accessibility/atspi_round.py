@@ -10,7 +10,6 @@ VKN_ATSPI_DISPLAY=wayland; see atspi-session.sh and wayland-session.sh)."""
 
 import os
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
@@ -19,6 +18,9 @@ import warnings
 
 import pyatspi  # noqa: F401  (loads the Atspi bindings the client uses)
 from gi.repository import Atspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import records_format  # noqa: E402  (the tests' records, written out afresh)
 
 # get_action_name is the call at-spi2 2.46 has; its newer name is not there yet.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
@@ -98,14 +100,10 @@ def cell_marks(board):
 
 
 def records(path):
-    data = open(path, "rb").read()
-    rows = []
-    for offset in range(0, len(data) - len(data) % 44, 44):
-        length = min(30, data[offset])
-        name = data[offset + 1:offset + 1 + length].decode("utf-8")
-        wins, losses, draws = struct.unpack_from("<iii", data, offset + 32)
-        rows.append([name, str(wins), str(losses), str(draws)])
-    return rows
+    with open(path, "rb") as file:
+        data = file.read()
+    return [[name, str(wins), str(losses), str(draws)]
+            for name, wins, losses, draws in records_format.records(data)]
 
 
 def game_on_bus(game):

@@ -250,10 +250,10 @@ class MenuTest : public QObject {
     window.play({1, 4, 2, 5, 3});
     window.edit("Player2")->setText(QStringLiteral("Вася"));
     window.play({1, 4, 2, 5, 3});
-    QCOMPARE(window.recordsFile().size(), 3 * 44);
+    QCOMPARE(window.recordsFile().size(), recordAt(3));
     window.item("MenuItem23")->trigger();
     const QByteArray file = window.recordsFile();
-    QCOMPARE(file.size(), 44);
+    QCOMPARE(file.size(), kRecordLength);
     QCOMPARE(recordText(file, 0), QStringLiteral("Игрок 1 0/0/0"));
     QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("2:0"));
   }
@@ -379,7 +379,7 @@ class MenuTest : public QObject {
     QTemporaryDir dir;
     QFile records(dir.filePath(QStringLiteral("records.dat")));
     QVERIFY(records.open(QIODevice::WriteOnly));
-    records.write(QByteArray(44, '\x05'));
+    records.write(QByteArray(kRecordLength, '\x05'));
     records.close();
     QProcess child;
     child.setWorkingDirectory(dir.path());
@@ -391,7 +391,7 @@ class MenuTest : public QObject {
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     QVERIFY(records.open(QIODevice::ReadOnly));
-    QCOMPARE(records.readAll(), QByteArray(44, '\x05'));
+    QCOMPARE(records.readAll(), QByteArray(kRecordLength, '\x05'));
   }
 };
 

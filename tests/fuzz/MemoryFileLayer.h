@@ -21,6 +21,7 @@
 #include <set>
 
 #include "RecordsFileLayer.h"
+#include "RecordsOracle.h"
 
 namespace fuzz {
 
@@ -264,7 +265,7 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
   }
   bool openFileBlocksReplace() const override { return blocksReplace; }
   void waitForLock(std::chrono::milliseconds) override {}
-  qint64 chunkSize() const override { return 44 * 3; }
+  qint64 chunkSize() const override { return vkn::testing::recordAt(3); }
 
  private:
   static QString folderOf(const QString& path) { return path.left(path.lastIndexOf('/')); }

@@ -25,6 +25,7 @@
 
 #include "MemoryFileLayer.h"
 #include "RecordsFile.h"
+#include "RecordsOracle.h"
 
 namespace {
 
@@ -43,9 +44,13 @@ void check(bool condition) {
   }
 }
 
-// The reference: the file format, written out afresh. A record is 44 bytes:
-// length byte L, 30 name bytes of which the first min(L, 30) count, a filler,
-// then wins, losses, draws as 32-bit little-endian two's complement.
+// The reference: the file format as the tests write it out afresh
+// (RecordsOracle.h), and the update modelled on it.
+using vkn::testing::int32At;
+using vkn::testing::putInt32;
+using vkn::testing::recordAt;
+using vkn::testing::recordCount;
+
 struct RefRecord {
   QByteArray name;
   std::int32_t wins = 0;
@@ -53,28 +58,17 @@ struct RefRecord {
   std::int32_t draws = 0;
 };
 
-std::uint32_t refCounter(const QByteArray& file, qsizetype at) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) {
-    value |= std::uint32_t{static_cast<unsigned char>(file[at + i])} << (8 * i);
-  }
-  return value;
-}
-
-void refSetCounter(QByteArray& file, qsizetype at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) {
-    file[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  }
+void refCountOne(QByteArray& file, qsizetype at) {
+  putInt32(file, at, static_cast<std::int32_t>(static_cast<std::uint32_t>(int32At(file, at)) + 1u));
 }
 
 std::vector<RefRecord> refDecode(const QByteArray& file) {
   std::vector<RefRecord> records;
-  for (qsizetype at = 0; at + 44 <= file.size(); at += 44) {
-    const int length = std::min(30, int{static_cast<unsigned char>(file[at])});
-    records.push_back({file.mid(at + 1, length),
-                       static_cast<std::int32_t>(refCounter(file, at + 32)),
-                       static_cast<std::int32_t>(refCounter(file, at + 36)),
-                       static_cast<std::int32_t>(refCounter(file, at + 40))});
+  for (qsizetype index = 0; index < recordCount(file); ++index) {
+    const qsizetype at = recordAt(index);
+    records.push_back({vkn::testing::nameAt(file, index), int32At(file, at + vkn::testing::kWinsAt),
+                       int32At(file, at + vkn::testing::kLossesAt),
+                       int32At(file, at + vkn::testing::kDrawsAt)});
   }
   return records;
 }
@@ -116,12 +110,8 @@ QByteArray refStored(const QString& name) {
 }
 
 QByteArray refRecord(const QByteArray& name, int counter) {
-  QByteArray record(44, '\0');
-  record[0] = static_cast<char>(name.size());
-  for (qsizetype i = 0; i < name.size(); ++i) {
-    record[1 + i] = name[i];
-  }
-  refSetCounter(record, counter, 1);
+  QByteArray record = vkn::testing::record(name, 0, 0, 0);
+  putInt32(record, counter, 1);
   return record;
 }
 
@@ -132,9 +122,9 @@ struct RefRound {
 };
 
 QByteArray refBook(QByteArray file, const RefRound& round) {
-  const int wins = 32;
-  const int losses = 36;
-  const int draws = 40;
+  const int wins = vkn::testing::kWinsAt;
+  const int losses = vkn::testing::kLossesAt;
+  const int draws = vkn::testing::kDrawsAt;
   const int counter1 = round.outcome == vkn::RoundResult::Player1Won   ? wins
                        : round.outcome == vkn::RoundResult::Player2Won ? losses
                                                                        : draws;
@@ -143,16 +133,16 @@ QByteArray refBook(QByteArray file, const RefRound& round) {
                                                                        : draws;
   bool found1 = false;
   bool found2 = false;
-  const qsizetype whole = file.size() / 44 * 44;
-  for (qsizetype at = 0; at < whole; at += 44) {
-    const int length = std::min(30, int{static_cast<unsigned char>(file[at])});
-    const QByteArray name = file.mid(at + 1, length);
+  const qsizetype whole = recordAt(recordCount(file));
+  for (qsizetype index = 0; index < recordCount(file); ++index) {
+    const qsizetype at = recordAt(index);
+    const QByteArray name = vkn::testing::nameAt(file, index);
     if (name == round.name1) {
-      refSetCounter(file, at + counter1, refCounter(file, at + counter1) + 1);
+      refCountOne(file, at + counter1);
       found1 = true;
     }
     if (name == round.name2) {
-      refSetCounter(file, at + counter2, refCounter(file, at + counter2) + 1);
+      refCountOne(file, at + counter2);
       found2 = true;
     }
   }
@@ -169,13 +159,8 @@ QByteArray refBook(QByteArray file, const RefRound& round) {
 }
 
 QByteArray refReset() {
-  QByteArray record(44, '\0');
-  const QByteArray name("\xD0\x98\xD0\xB3\xD1\x80\xD0\xBE\xD0\xBA 1");  // "Игрок 1"
-  record[0] = static_cast<char>(name.size());
-  for (qsizetype i = 0; i < name.size(); ++i) {
-    record[1 + i] = name[i];
-  }
-  return record;
+  return vkn::testing::record(QByteArray("\xD0\x98\xD0\xB3\xD1\x80\xD0\xBE\xD0\xBA 1"), 0, 0,
+                              0);  // "Игрок 1"
 }
 
 // The input, read front to back; zeros once it runs out.

@@ -4,15 +4,11 @@ shapes, each behind the fuzzer's header (switches, spare room, number of
 steps, length of the file) and followed by steps that book, read and reset."""
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def record(name, wins=0, losses=0, draws=0, length=None, junk=b"\0"):
-    raw = name.encode("utf-8") if isinstance(name, str) else name
-    body = raw[:30].ljust(30, junk)
-    size = len(raw[:30]) if length is None else length
-    return bytes([size]) + body + junk + struct.pack("<iii", wins, losses, draws)
+sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
+from records_format import record  # noqa: E402  (the tests' records, written out afresh)
 
 
 # More switches, in the steps byte above its count.

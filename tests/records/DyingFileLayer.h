@@ -13,6 +13,7 @@
 #include <QFile>
 #endif
 
+#include "RecordFixture.h"
 #include "RecordsFileLayer.h"
 
 // A copy of the game that stops dead after its `lives`-th change to the disk
@@ -52,7 +53,7 @@ class DyingFileLayer final : public vkn::RecordsFileLayer {
   FileError refusal = FileError::Busy;  // how a replace is refused
   bool noNotes = false;
   bool reserveGrows = false;
-  qint64 chunk = 44 * 64;
+  qint64 chunk = fixture::recordAt(64);
   QStringList calls;
 
   ~DyingFileLayer() override { forget(); }

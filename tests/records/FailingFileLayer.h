@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "RecordFixture.h"
 #include "RecordsFileLayer.h"
 
 // Counts the steps of the file work and makes step number `failAt` fail
@@ -15,7 +16,7 @@
 // then fail as Unsupported, as on a file system that keeps none). Every
 // call that changes a file is logged in `calls`, in order, with the names of
 // the files it touches (the step counted or not), so that a test can check
-// what happens before what. Reads and writes go in 44-byte chunks so that a
+// what happens before what. Reads and writes go a record at a time so that a
 // file of a few records has many of them. A failing write first writes half
 // its bytes, as a full disk would. Waiting for a lock takes no time: the
 // waits are counted, and `onWait` may act meanwhile. Whole-file replaces
@@ -185,7 +186,7 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   }
 
   std::chrono::milliseconds lockTimeout() const override { return std::chrono::milliseconds(300); }
-  qint64 chunkSize() const override { return 44; }
+  qint64 chunkSize() const override { return fixture::kRecordLength; }
 
  private:
   bool pass(const char* call = nullptr) {

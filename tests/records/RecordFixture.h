@@ -1,38 +1,25 @@
 #pragma once
 
-// Builds record bytes by hand, offset by offset, independently of the codec
-// under test, so that the fixtures say what the file must hold.
+// What the records tests build their files with: the records written out
+// independently of the codec under test (RecordsOracle.h), and plain file work.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <cstdint>
+
+#include "RecordsOracle.h"
 
 namespace fixture {
 
-inline void putInt32(QByteArray& bytes, int at, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  bytes[at] = static_cast<char>(bits & 0xFF);
-  bytes[at + 1] = static_cast<char>((bits >> 8) & 0xFF);
-  bytes[at + 2] = static_cast<char>((bits >> 16) & 0xFF);
-  bytes[at + 3] = static_cast<char>((bits >> 24) & 0xFF);
-}
-
-// One 44-byte record; `name` is put in as it is (at most 30 bytes), `junk`
-// fills the name bytes past the length and the filler.
-inline QByteArray record(const QByteArray& name, std::int32_t wins, std::int32_t losses,
-                         std::int32_t draws, char junk = '\0') {
-  QByteArray bytes(44, junk);
-  bytes[0] = static_cast<char>(name.size());
-  for (int i = 0; i < name.size() && i < 30; ++i) {
-    bytes[1 + i] = name[i];
-  }
-  putInt32(bytes, 32, wins);
-  putInt32(bytes, 36, losses);
-  putInt32(bytes, 40, draws);
-  return bytes;
-}
+// The records as the tests know them (RecordsOracle.h).
+using vkn::testing::int32At;
+using vkn::testing::kRecordLength;
+using vkn::testing::nameAt;
+using vkn::testing::putInt32;
+using vkn::testing::record;
+using vkn::testing::recordAt;
+using vkn::testing::recordCount;
 
 inline QByteArray utf8(const char* text) {
   return QByteArray(text);

@@ -26,26 +26,29 @@ class RecordCodecTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(int, value);
     // The same value in each of the three counters, the others zero.
-    for (const int offset : {32, 36, 40}) {
-      QByteArray raw(44, '\0');
+    using namespace vkn::testing;
+    for (const int offset : {kWinsAt, kLossesAt, kDrawsAt}) {
+      QByteArray raw(kRecordLength, '\0');
       raw.replace(offset, 4, bytes);
-      const vkn::TRecordEntry entry = vkn::decodeRecord(vkn::RecordBytes(raw.constData(), 44));
-      QCOMPARE(entry.Wins, offset == 32 ? value : 0);
-      QCOMPARE(entry.Losses, offset == 36 ? value : 0);
-      QCOMPARE(entry.Draws, offset == 40 ? value : 0);
+      const vkn::TRecordEntry entry =
+          vkn::decodeRecord(vkn::RecordBytes(raw.constData(), vkn::kRecordSize));
+      QCOMPARE(entry.Wins, offset == kWinsAt ? value : 0);
+      QCOMPARE(entry.Losses, offset == kLossesAt ? value : 0);
+      QCOMPARE(entry.Draws, offset == kDrawsAt ? value : 0);
     }
   }
 
   void everyByteSurvivesDecodeAndEncode() {
     QRandomGenerator random(44);
     for (int round = 0; round < 1000; ++round) {
-      QByteArray raw(44, '\0');
+      QByteArray raw(fixture::kRecordLength, '\0');
       for (char& byte : raw) {
         byte = static_cast<char>(random.bounded(256));
       }
-      const vkn::TRecordEntry entry = vkn::decodeRecord(vkn::RecordBytes(raw.constData(), 44));
-      QByteArray again(44, '\x5a');
-      vkn::encodeRecord(entry, vkn::MutableRecordBytes(again.data(), 44));
+      const vkn::TRecordEntry entry =
+          vkn::decodeRecord(vkn::RecordBytes(raw.constData(), vkn::kRecordSize));
+      QByteArray again(fixture::kRecordLength, '\x5a');
+      vkn::encodeRecord(entry, vkn::MutableRecordBytes(again.data(), vkn::kRecordSize));
       QCOMPARE(again.toHex(), raw.toHex());
     }
   }
@@ -93,7 +96,7 @@ class RecordCodecTest : public QObject {
   void damagedNames() {
     QFETCH(QByteArray, raw);
     QFETCH(QString, shown);
-    QCOMPARE(vkn::decodeRecord(vkn::RecordBytes(raw.constData(), 44)).name(), shown);
+    QCOMPARE(vkn::decodeRecord(vkn::RecordBytes(raw.constData(), vkn::kRecordSize)).name(), shown);
   }
 
   void incompleteTailIsNoRecord_data() {

@@ -145,7 +145,8 @@ class RecordsGameTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
     QCOMPARE(form.TableofRecords->model()->rowCount(), 20000);
-    QVERIFY2(layer.bytesRead < 10 * 64 * 44, qPrintable(QString::number(layer.bytesRead)));
+    QVERIFY2(layer.bytesRead < fixture::recordAt(10 * 64),
+             qPrintable(QString::number(layer.bytesRead)));
 
     form.TableofRecords->setFocus();
     QTest::keyClick(form.TableofRecords, Qt::Key_End, Qt::ControlModifier);
@@ -153,7 +154,7 @@ class RecordsGameTest : public QObject {
     QCOMPARE(first + form.TableofRecords->visibleRows(), 20000);
     QCOMPARE(form.TableofRecords->model()->index(19999, 0).data().toString(),
              QStringLiteral("N19999"));
-    QVERIFY(layer.bytesRead < 20 * 64 * 44);
+    QVERIFY(layer.bytesRead < fixture::recordAt(20 * 64));
     QCOMPARE(desktop.messages, QStringList());
   }
 };

@@ -77,7 +77,8 @@ std::vector<Case> journalCases() {
   return {
       {"a journal that fits", Thing::Bytes, fits, std::nullopt, true},
       {"an offset past the end", Thing::Bytes,
-       encoded([](vkn::Journal& j) { j.runs[0].at = 44 * 10; }), Kind::JournalUnfit, false},
+       encoded([](vkn::Journal& j) { j.runs[0].at = fixture::recordAt(10); }), Kind::JournalUnfit,
+       false},
       {"an offset inside a record", Thing::Bytes,
        encoded([](vkn::Journal& j) { j.runs[0].at = 10; }), Kind::JournalUnfit, false},
       {"a run of part of a record", Thing::Bytes, encoded([](vkn::Journal& j) {
@@ -88,13 +89,14 @@ std::vector<Case> journalCases() {
       {"a new length of 16 GiB", Thing::Bytes,
        encoded([](vkn::Journal& j) { j.newSize = qint64{16} << 30; }), Kind::JournalUnfit, false},
       {"227,271 records appended for one round", Thing::Bytes, encoded([](vkn::Journal& j) {
-         j.runs.push_back({j.oldSize, {}, QByteArray(227271 * 44, '\x01').replace(0, 1, "\x05")});
-         j.newSize = j.oldSize + 227271 * 44;
+         const qsizetype added = fixture::recordAt(227271);
+         j.runs.push_back({j.oldSize, {}, QByteArray(added, '\x01').replace(0, 1, "\x05")});
+         j.newSize = j.oldSize + added;
        }),
        Kind::JournalUnfit, false},
       {"a record appended with a name of 200 bytes", Thing::Bytes, encoded([&](vkn::Journal& j) {
          j.runs.push_back({j.oldSize, {}, offName});
-         j.newSize = j.oldSize + 44;
+         j.newSize = j.oldSize + fixture::kRecordLength;
        }),
        Kind::JournalUnfit, false},
       {"an old length not the file's", Thing::Bytes,
@@ -163,9 +165,7 @@ QString make(Thing thing, const QString& path, const QByteArray& bytes, const QS
 QByteArray shown(const QString& path) {
   QByteArray bytes;
   for (const vkn::TRecordEntry& entry : fixture::loadRecords(path).records) {
-    QByteArray one(44, '\0');
-    vkn::encodeRecord(entry, vkn::MutableRecordBytes(one.data(), 44));
-    bytes += one;
+    bytes += vkn::encodedRecord(entry);
   }
   return bytes;
 }

@@ -705,7 +705,7 @@ class RecordsMachineTest : public QObject {
     vkn::Journal journal;
     journal.oldSize = journal.newSize = before.size();
     journal.rounds = 1;
-    journal.runs = {{0, before.left(44), record("Игрок 1", 9, 9, 9)}};
+    journal.runs = {{0, before.left(fixture::kRecordLength), record("Игрок 1", 9, 9, 9)}};
     const QString journalFile = path + QStringLiteral(".journal");
     QVERIFY(fixture::writeFile(journalFile, vkn::encodeJournal(journal)));
     const QString kept = path + QStringLiteral(".pending-000000000000001-1");
@@ -756,7 +756,8 @@ class RecordsMachineTest : public QObject {
     vkn::Journal journal;
     journal.oldSize = journal.newSize = before.size();
     journal.rounds = 1;
-    journal.runs = {{44, before.mid(44, 44), record("Другой", 7, 0, 0)}};
+    journal.runs = {{fixture::recordAt(1), before.mid(fixture::recordAt(1), fixture::kRecordLength),
+                     record("Другой", 7, 0, 0)}};
     const QString journalFile = path + QStringLiteral(".journal");
     QVERIFY(fixture::writeFile(journalFile, vkn::encodeJournal(journal)));
     for (int start = 0; start < 2; ++start) {
@@ -808,12 +809,12 @@ class RecordsMachineTest : public QObject {
     QVERIFY2(result.finished, "the game hung");
     QVERIFY2(result.exitCode == 0, result.errors.constData());
     QCOMPARE(fixture::recordsMessages(result.lines), QStringList());
-    const qint64 count = size / 44;
+    const qint64 count = size / fixture::kRecordLength;
     QVERIFY(result.lines.contains(QStringLiteral("rows:%1").arg(count)));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.size(), count * 44 + 88);
-    QVERIFY(file.seek(count * 44));
+    QCOMPARE(file.size(), fixture::recordAt(count + 2));
+    QVERIFY(file.seek(fixture::recordAt(count)));
     QCOMPARE(file.read(88), record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0));
   }
 };

@@ -67,7 +67,7 @@ int openCount(const QString& path) {
 // where shown, so that millions cost no time.
 bool sparseRecords(qint64 count) {
   QFile file(kFile);
-  return file.open(QIODevice::WriteOnly) && file.resize(count * 44);
+  return file.open(QIODevice::WriteOnly) && file.resize(fixture::recordAt(count));
 }
 
 // The tooltip a hover at `at` of the grid's viewport brings up; null when
