@@ -16,15 +16,15 @@
 #include "MenuBarKey.h"
 #include "MenuItem.h"
 #include "NameEdit.h"
-#include "PendingRounds.h"
 #include "Pictures.h"
 #include "PlayerNames.h"
 #include "StartPlace.h"
+#include "UnbookedRetry.h"
 #include "WindowFontWhileBuilding.h"
 
 namespace vkn {
 
-TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), records_(records) {
+TBase::TBase(Desktop& desktop, RecordsFile& records) : desktop_(desktop), records_(records) {
   setObjectName(QStringLiteral("Base"));
   setWindowTitle(QStringLiteral("ВельмоКрестикиНолики"));
   setFont(layout::windowFont());
@@ -33,7 +33,7 @@ TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), re
     buildControls();
   }
   buildMenu();
-  game_ = std::make_unique<Game>(static_cast<GameHost&>(*this), *Image3_, platform_);
+  game_ = std::make_unique<Game>(static_cast<GameHost&>(*this), *Image3_, desktop_);
   Image3_->setMouseDownHandler([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y) { game_->Image3MouseDown(button, shift, x, y); });
   nameForAssistiveTechnology();
@@ -47,7 +47,7 @@ TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), re
   StartPlace::apply(this, QPoint(layout::WindowLeft, layout::WindowTop), clientScroller_);
   FormCreate();
   // Rounds not booked at once, retried; what the records met, told.
-  pendingRounds_ = new PendingRounds(records_, this, [this] { showRecordsProblems(); });
+  unbookedRetry_ = new UnbookedRetry(records_, this, [this] { showRecordsProblems(); });
 }
 
 TBase::~TBase() = default;

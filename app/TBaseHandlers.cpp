@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QDir>
 
+#include "Desktop.h"
 #include "NameEdit.h"
-#include "PendingRounds.h"
-#include "Platform.h"
 #include "PlayerNames.h"
 #include "RecordsFile.h"
 #include "RecordsWindow.h"
+#include "UnbookedRetry.h"
 
 // The main window's handlers: the menu commands, the name boxes, the records.
 namespace vkn {
@@ -47,25 +47,25 @@ QString problemText(const RecordsProblem& problem) {
 
 void TBase::SaveRecords() {
   const bool saved = records_.save(game_->state().Outcome, Player1_->text(), Player2_->text());
-  pendingRounds_->update();
+  unbookedRetry_->update();
   if (!saved) {
-    platform_.showMessage(this, kSaveRecordsFailedText);
+    desktop_.showMessage(this, kSaveRecordsFailedText);
   }
   showRecordsProblems();
 }
 
 void TBase::MenuItem23Click() {
   const bool reset = records_.reset();
-  pendingRounds_->update();
+  unbookedRetry_->update();
   if (!reset) {
-    platform_.showMessage(this, kResetRecordsFailedText);
+    desktop_.showMessage(this, kResetRecordsFailedText);
   }
   showRecordsProblems();
 }
 
 void TBase::showRecordsProblems() {
   for (const RecordsProblem& problem : records_.takeProblems()) {
-    platform_.showMessage(this, problemText(problem));
+    desktop_.showMessage(this, problemText(problem));
   }
 }
 
@@ -114,10 +114,10 @@ void TBase::MenuItem2224Click() {
 }
 
 void TBase::MenuItem31Click() {
-  platform_.showMessage(this, QStringLiteral("ВельмоКрестикиНолики\n"
-                                             "Автор: команда ВельмоКрестикиНолики\n"
-                                             "Сайт " VKN_WEBSITE "\n"
-                                             "дата сборки 6 августа 2012"));
+  desktop_.showMessage(this, QStringLiteral("ВельмоКрестикиНолики\n"
+                                            "Автор: команда ВельмоКрестикиНолики\n"
+                                            "Сайт " VKN_WEBSITE "\n"
+                                            "дата сборки 6 августа 2012"));
 }
 
 void TBase::Player1EditingDone() {
@@ -134,7 +134,7 @@ void TBase::Player2EditingDone() {
 void TBase::editingDone(NameEdit* box, int player) {
   game_->ResetScore();
   if (isForbiddenName(box->text())) {
-    platform_.showMessage(this, forbiddenNameMessage());
+    desktop_.showMessage(this, forbiddenNameMessage());
     box->setText(defaultPlayerName(player));
   }
 }

@@ -28,7 +28,7 @@ class BoardCanvas final : public QWidget {
   // The font of the text: the size whose text cell (ascent plus descent) is
   // the given height in pixels, so a mark drawn at a cell's text origin stays
   // in its row. The size is chosen when the first text is drawn.
-  void setFont(const QString& family, int cellHeight);
+  void setTextFont(const QString& family, int cellHeight);
 
   // Outlines the rectangle with the pen and fills its inside with the brush.
   void Rectangle(int x1, int y1, int x2, int y2);

@@ -1,6 +1,6 @@
 #include "Game.h"
 
-#include "Platform.h"
+#include "Desktop.h"
 #include "WinLines.h"
 
 namespace vkn {
@@ -17,11 +17,11 @@ QString markText(Mark mark) {
 
 }  // namespace
 
-Game::Game(GameHost& host, BoardCanvas& board, Platform& platform)
+Game::Game(GameHost& host, BoardCanvas& board, Desktop& desktop)
     : host_(host),
       board_(board),
-      platform_(platform),
-      computer_([&platform] { return platform.tickCount(); }) {}
+      desktop_(desktop),
+      computer_([&desktop] { return desktop.tickCount(); }) {}
 
 void Game::FormCreate() {
   board_.setPenWidth(2);
@@ -31,7 +31,7 @@ void Game::FormCreate() {
   board_.Line(0, 100, 300, 100);
   board_.Line(0, 200, 300, 200);
   board_.setPenWidth(5);
-  board_.setFont(QStringLiteral("Verdana"), 95);
+  board_.setTextFont(QStringLiteral("Verdana"), 95);
   state_ = GameState{};
 }
 
@@ -110,7 +110,7 @@ void Game::CheckforWin() {
     if (listener_) {
       listener_->roundEnded();
     }
-    platform_.showMessage(host_.messageParent(), DrawMessage);
+    desktop_.showMessage(host_.messageParent(), DrawMessage);
   }
   if (end.result != RoundResult::None) {
     state_.GameOver = true;
@@ -126,8 +126,8 @@ void Game::announceWin(const WinLine& line, int player) {
   if (listener_) {
     listener_->roundEnded();
   }
-  platform_.pause(WinPauseMs);
-  platform_.showMessage(host_.messageParent(), WinMessage + host_.playerName(player));
+  desktop_.pause(WinPauseMs);
+  desktop_.showMessage(host_.messageParent(), WinMessage + host_.playerName(player));
 }
 
 void Game::NewGame() {

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace vkn {
 
-class Platform;
+class Desktop;
 
 // A setting the menu changes: who opens a round, who player 2 is, and which
 // character the computer plays.
@@ -35,12 +35,13 @@ class GameHost {
 
 // A round of the game: marks, turns, the end of a round and the start of the
 // next. Everything a click sets off runs before the handler returns. The game
-// owns its state; the window reads it and changes it only through the
-// operations below.
+// holds the game state, the settings included, and writes it alone: the
+// window shows it and changes it through the operations below (tests set up
+// positions through GameTestAccess).
 class Game {
  public:
-  // The platform gives the message boxes, the pause and the tick of the draws.
-  Game(GameHost& host, BoardCanvas& board, Platform& platform);
+  // The desktop gives the message boxes, the pause and the tick of the draws.
+  Game(GameHost& host, BoardCanvas& board, Desktop& desktop);
 
   const GameState& state() const { return state_; }
 
@@ -81,7 +82,7 @@ class Game {
 
   GameHost& host_;
   BoardCanvas& board_;
-  Platform& platform_;
+  Desktop& desktop_;
   ComputerMove computer_;
   GameState state_;
   GameListener* listener_ = nullptr;

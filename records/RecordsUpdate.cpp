@@ -19,9 +19,9 @@ QByteArray newRecord(QByteArrayView name, Counter counter) {
 
 }  // namespace
 
-RoundBooking::RoundBooking(std::vector<PendingRound> rounds) {
+RoundBooking::RoundBooking(std::vector<UnbookedRound> rounds) {
   rounds_.reserve(rounds.size());
-  for (PendingRound& round : rounds) {
+  for (UnbookedRound& round : rounds) {
     assert(round.outcome != RoundResult::None);
     Counter counter1 = Counter::Draws;
     Counter counter2 = Counter::Draws;
@@ -37,7 +37,7 @@ RoundBooking::RoundBooking(std::vector<PendingRound> rounds) {
 }
 
 RoundBooking::RoundBooking(RoundResult outcome, QByteArray name1, QByteArray name2)
-    : RoundBooking(std::vector<PendingRound>{{outcome, std::move(name1), std::move(name2)}}) {}
+    : RoundBooking(std::vector<UnbookedRound>{{outcome, std::move(name1), std::move(name2)}}) {}
 
 void RoundBooking::restart() {
   for (Round& round : rounds_) {

@@ -12,7 +12,7 @@ namespace vkn {
 
 // A finished round to be booked: its result and the players' names in their
 // stored forms (storedName).
-struct PendingRound {
+struct UnbookedRound {
   RoundResult outcome = RoundResult::None;
   QByteArray name1;
   QByteArray name2;
@@ -47,7 +47,7 @@ class RecordsEdit {
 // rather than overflow. No outcome may be None.
 class RoundBooking final : public RecordsEdit {
  public:
-  explicit RoundBooking(std::vector<PendingRound> rounds);
+  explicit RoundBooking(std::vector<UnbookedRound> rounds);
   RoundBooking(RoundResult outcome, QByteArray name1, QByteArray name2);
 
   bool keepsRecords() const override { return true; }

@@ -3,7 +3,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "Platform.h"
+#include "Desktop.h"
 #include "RecordsGrid.h"
 #include "RecordsTableModel.h"
 #include "StartPlace.h"
@@ -17,11 +17,11 @@ const QString kRecordsUnreadableText = QStringLiteral("нет доступа к 
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent, Platform& platform, const RecordsFile& records)
+TForm1::TForm1(QWidget* parent, Desktop& desktop, const RecordsFile& records)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      platform_(platform),
+      desktop_(desktop),
       records_(records),
       model_(new RecordsTableModel(this)) {
   setObjectName(QStringLiteral("Form1"));
@@ -53,7 +53,7 @@ void TForm1::FormCreate() {
     case RecordsFileState::Missing:
       return;
     case RecordsFileState::Unreadable:
-      platform_.showMessage(this, kRecordsUnreadableText);
+      desktop_.showMessage(this, kRecordsUnreadableText);
       return;
     case RecordsFileState::Read:
       model_->setRecords(std::move(opened.snapshot));

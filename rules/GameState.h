@@ -23,8 +23,10 @@ constexpr bool marksPlayer(FirstMover mover, int player) {
   return (static_cast<unsigned>(mover) & (player == 1 ? 1u : 2u)) != 0;
 }
 
-// The whole state of the game. Cells and Occupied always agree: every writer
-// changes both together.
+// The game state: the board, the turn, the settings, the last admission draw,
+// the round's result and the score. The players' names are their boxes'
+// text, and the board's picture is drawn step by step, never from this.
+// Cells and Occupied always agree: every writer changes both together.
 struct GameState {
   ByCell<Mark> Cells = {{Mark::Empty, Mark::Empty, Mark::Empty, Mark::Empty, Mark::Empty,
                          Mark::Empty, Mark::Empty, Mark::Empty, Mark::Empty}};

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "GameWindow.h"
-#include "QtPlatform.h"
+#include "QtDesktop.h"
 #include "Startup.h"
 
 using namespace vkn;
@@ -207,7 +207,7 @@ class MenuTest : public QObject {
   // web site and the build date.
   void aboutShowsFourLines() {
     GameWindow window;
-    QtPlatform realDesktop;
+    QtDesktop realDesktop;
     window.desktop.realMessages = &realDesktop;
     QList<int> lines;
     QFont font;
@@ -350,7 +350,7 @@ class MenuTest : public QObject {
   // the editing a second time.
   void refusalMessageDoesNotEndEditingAgain() {
     GameWindow window;
-    QtPlatform realDesktop;
+    QtDesktop realDesktop;
     window.desktop.realMessages = &realDesktop;
     int boxesShown = 0;
     QTimer closer;

@@ -5,14 +5,14 @@
 #include <QtTest>
 
 #include "BoardCanvas.h"
-#include "FakePlatform.h"
-#include "QtPlatform.h"
+#include "FakeDesktop.h"
+#include "QtDesktop.h"
 #include "RecordsFile.h"
 #include "RecordsWindow.h"
 #include "TBase.h"
 
 using namespace vkn;
-using vkn::testing::FakePlatform;
+using vkn::testing::FakeDesktop;
 
 namespace {
 
@@ -33,7 +33,7 @@ class PauseTest : public QObject {
   void inputDuringThePauseIsDropped() {
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    FakePlatform fake;
+    FakeDesktop fake;
     RecordsFile records;
     TBase base(fake, records);
     base.show();
@@ -51,7 +51,7 @@ class PauseTest : public QObject {
       board->update();
     });
     QTimer::singleShot(0, [&] { QCoreApplication::postEvent(&base, new QCloseEvent); });
-    QtPlatform desktop;
+    QtDesktop desktop;
     QElapsedTimer clock;
     clock.start();
     desktop.pause(300);

@@ -32,7 +32,7 @@ namespace {
 const QString kPath = QStringLiteral("/mem/records.dat");
 const QString kTemporary = QStringLiteral("/mem/records.dat.tmp");
 const QString kSecondName = QStringLiteral("/mem2/records.dat");
-const QString kKeptPrefix = QStringLiteral("/mem/records.dat.pending-");
+const QString kUnbookedPrefix = QStringLiteral("/mem/records.dat.pending-");
 
 [[noreturn]] void fail() {
   std::abort();
@@ -219,18 +219,18 @@ class Run {
     }
   }
 
-  void retry() { landed(file_.bookPending(vkn::RecordsLock::Wait::No)); }
+  void retry() { landed(file_.bookUnbooked(vkn::RecordsLock::Wait::No)); }
 
   // The game ending with rounds unbooked: they go to a file of their own,
   // to be booked by whoever takes the lock next (this object, here).
   void keep() {
-    const std::size_t pending = file_.pendingRounds();
-    if (file_.keepPending()) {
-      check(file_.pendingRounds() == 0);
+    const std::size_t pending = file_.unbookedRounds();
+    if (file_.keepUnbooked()) {
+      check(file_.unbookedRounds() == 0);
       kept_.insert(kept_.end(), own_.begin(), own_.end());
       own_.clear();
     } else {
-      check(file_.pendingRounds() == pending);
+      check(file_.unbookedRounds() == pending);
     }
     checkFile();
   }
@@ -240,11 +240,11 @@ class Run {
       expected_ = refReset();
       own_.clear();
       kept_.clear();
-      check(file_.pendingRounds() == 0);
-      check(layer_.filesStartingWith(kKeptPrefix).isEmpty());
+      check(file_.unbookedRounds() == 0);
+      check(layer_.filesStartingWith(kUnbookedPrefix).isEmpty());
       check(!layer_.nameUnsynced(kPath));
     } else {
-      check(file_.pendingRounds() == own_.size());
+      check(file_.unbookedRounds() == own_.size());
     }
     checkFile();
   }
@@ -282,15 +282,15 @@ class Run {
   // The rounds that landed did so in order, each whole and once: the kept
   // ones (all at once, as their files go), then this copy's own.
   void landed(bool allBooked) {
-    check(allBooked == (file_.pendingRounds() == 0));
-    if (!kept_.empty() && layer_.filesStartingWith(kKeptPrefix).isEmpty()) {
+    check(allBooked == (file_.unbookedRounds() == 0));
+    if (!kept_.empty() && layer_.filesStartingWith(kUnbookedPrefix).isEmpty()) {
       for (const RefRound& round : kept_) {
         expected_ = refBook(expected_.value_or(QByteArray()), round);
       }
       kept_.clear();
     }
-    check(file_.pendingRounds() <= own_.size());
-    for (std::size_t count = own_.size() - file_.pendingRounds(); count > 0; --count) {
+    check(file_.unbookedRounds() <= own_.size());
+    for (std::size_t count = own_.size() - file_.unbookedRounds(); count > 0; --count) {
       expected_ = refBook(expected_.value_or(QByteArray()), own_.front());
       own_.pop_front();
     }

@@ -93,7 +93,7 @@ class CanvasTest : public QObject {
     QFETCH(QString, mark);
     QFETCH(int, cell);
     BoardCanvas canvas;
-    canvas.setFont(QStringLiteral("Verdana"), 95);
+    canvas.setTextFont(QStringLiteral("Verdana"), 95);
     const Point origin = cellGeometry(cell).textOrigin;
     canvas.TextOut(origin.x, origin.y, mark);
     const QImage image = canvas.boardPixels();
@@ -149,7 +149,7 @@ class CanvasTest : public QObject {
     }
     QWidget window;
     auto* canvas = new BoardCanvas(&window);
-    canvas->setFont(QStringLiteral("Verdana"), 95);
+    canvas->setTextFont(QStringLiteral("Verdana"), 95);
     const Point origin = cellGeometry(5).textOrigin;
     canvas->TextOut(origin.x, origin.y, mark);
 

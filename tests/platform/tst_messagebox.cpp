@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "QtPlatform.h"
+#include "QtDesktop.h"
 
 using namespace vkn;
 
@@ -93,7 +93,7 @@ Shown showAndLook(const QString& text) {
     }
   });
   watchdog.start(60000);
-  QtPlatform desktop;
+  QtDesktop desktop;
   desktop.showMessage(nullptr, text);
   return shown;
 }

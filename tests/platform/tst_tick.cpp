@@ -5,7 +5,7 @@
 #include <QTest>
 #include <cstdint>
 
-#include "QtPlatform.h"
+#include "QtDesktop.h"
 
 namespace {
 
@@ -23,14 +23,14 @@ class TickTest : public QObject {
   // span Qt's monotonic timer measures around them (give or take one step of
   // a coarse counter), however busy the machine is.
   void countsMilliseconds() {
-    vkn::QtPlatform platform;
+    vkn::QtDesktop desktop;
     QElapsedTimer timer;
     timer.start();
-    const std::uint32_t first = platform.tickCount();
+    const std::uint32_t first = desktop.tickCount();
     const std::int64_t firstRead = timer.elapsed();
     QVERIFY(QTest::qWaitFor([&] { return timer.elapsed() >= firstRead + 300; }, 60000));
     const std::int64_t beforeLast = timer.elapsed();
-    const std::uint32_t last = platform.tickCount();
+    const std::uint32_t last = desktop.tickCount();
     const std::int64_t afterLast = timer.elapsed();
     // Unsigned 32-bit differences stay right across the counter's wrap.
     const auto counted = static_cast<std::int64_t>(static_cast<std::uint32_t>(last - first));
@@ -42,10 +42,10 @@ class TickTest : public QObject {
   }
 
   void neverRunsBackwards() {
-    vkn::QtPlatform platform;
-    std::uint32_t previous = platform.tickCount();
+    vkn::QtDesktop desktop;
+    std::uint32_t previous = desktop.tickCount();
     for (int reading = 0; reading < 100000; ++reading) {
-      const std::uint32_t tick = platform.tickCount();
+      const std::uint32_t tick = desktop.tickCount();
       QVERIFY2(static_cast<std::uint32_t>(tick - previous) < 0x80000000u,
                qPrintable(QStringLiteral("%1 after %2").arg(tick).arg(previous)));
       previous = tick;
@@ -54,9 +54,9 @@ class TickTest : public QObject {
 
   // Two draws a moment apart get different seeds.
   void movesOn() {
-    vkn::QtPlatform platform;
-    const std::uint32_t first = platform.tickCount();
-    QVERIFY(QTest::qWaitFor([&] { return platform.tickCount() != first; }, 60000));
+    vkn::QtDesktop desktop;
+    const std::uint32_t first = desktop.tickCount();
+    QVERIFY(QTest::qWaitFor([&] { return desktop.tickCount() != first; }, 60000));
   }
 };
 

@@ -12,10 +12,10 @@
 #include "DyingFileLayer.h"
 #include "HardLink.h"
 #include "Journals.h"
-#include "KeptRounds.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
+#include "UnbookedFiles.h"
 
 using fixture::record;
 
@@ -179,7 +179,7 @@ class RecordsCrashTest : public QObject {
       QVERIFY(vkn::RecordsFile(next(dir.path()))
                   .save(vkn::RoundResult::Player2Won, QStringLiteral("Игрок 1"),
                         QStringLiteral("Игрок 2")));
-      QVERIFY(vkn::RecordsFile(dying(dir.path())).bookPending(vkn::RecordsLock::Wait::No));
+      QVERIFY(vkn::RecordsFile(dying(dir.path())).bookUnbooked(vkn::RecordsLock::Wait::No));
       const fixture::LoadedRecords last = fixture::loadRecords(dying(dir.path()));
       const auto [players1, player1] = find(last.records, QStringLiteral("Игрок 1"));
       QCOMPARE(players1, 1);
@@ -202,7 +202,7 @@ class RecordsCrashTest : public QObject {
   }
 
   // Rounds kept as the game ends, while another copy holds the lock: once
-  // keepPending() says they are kept, a crash of the system leaves them
+  // keepUnbooked() says they are kept, a crash of the system leaves them
   // there; a copy that dies while keeping them leaves them whole or not at
   // all.
   void keptRoundsSurviveACrash() {
@@ -221,11 +221,11 @@ class RecordsCrashTest : public QObject {
       QVERIFY(!records.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"),
                             QStringLiteral("Гость")));
       layer_.revive(n);
-      const bool kept = records.keepPending();
+      const bool kept = records.keepUnbooked();
       const int changes = layer_.changes;
       layer_.crash(Crash::PowerCut);
-      const std::vector<vkn::KeptFile> found =
-          vkn::readKeptFiles(path, vkn::RecordsFileLayer::plain(), 10);
+      const std::vector<vkn::UnbookedFile> found =
+          vkn::readUnbookedFiles(path, vkn::RecordsFileLayer::plain(), 10);
       QVERIFY(!kept || found.size() == 1);
       if (!found.empty()) {
         QCOMPARE(found.front().rounds.size(), std::size_t(1));
@@ -268,7 +268,7 @@ class RecordsCrashTest : public QObject {
     }
     if (change == Change::Kept) {
       const QByteArray kept =
-          vkn::encodeKeptRounds({{vkn::RoundResult::Player1Won, "Игрок 1", QByteArray("Гость")}});
+          vkn::encodeUnbookedFile({{vkn::RoundResult::Player1Won, "Игрок 1", QByteArray("Гость")}});
       if (!fixture::writeFile(QDir(dir).filePath(QStringLiteral("a/") + kKept), kept)) {
         return false;
       }

@@ -17,11 +17,11 @@
 #include "FailingFileLayer.h"
 #include "HardLink.h"
 #include "Journals.h"
-#include "KeptRounds.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 #include "RecordsLock.h"
+#include "UnbookedFiles.h"
 
 using fixture::record;
 
@@ -158,34 +158,34 @@ class RecordsFaultsTest : public QObject {
     QVERIFY(!file.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"),
                        QStringLiteral("Игрок 2")));
     QVERIFY(layer_.waits > 0);
-    QCOMPARE(file.pendingRounds(), std::size_t(1));
+    QCOMPARE(file.unbookedRounds(), std::size_t(1));
     QCOMPARE(fixture::readFile(path), before);
 
     layer_.waits = 0;
-    QVERIFY(!file.bookPending(vkn::RecordsLock::Wait::No));
+    QVERIFY(!file.bookUnbooked(vkn::RecordsLock::Wait::No));
     QCOMPARE(layer_.waits, 0);
-    QCOMPARE(file.pendingRounds(), std::size_t(1));
+    QCOMPARE(file.unbookedRounds(), std::size_t(1));
 
     other.reset();
     // The next round books the pending one first.
     QVERIFY(file.save(vkn::RoundResult::Player2Won, QStringLiteral("Игрок 1"),
                       QStringLiteral("Новичок")));
-    QCOMPARE(file.pendingRounds(), std::size_t(0));
+    QCOMPARE(file.unbookedRounds(), std::size_t(0));
     const QByteArray booked =
         record("Игрок 1", 2, 1, 0) + record("Игрок 2", 0, 2, 0) + record("Новичок", 1, 0, 0);
     QCOMPARE(fixture::readFile(path).toHex(' '), booked.toHex(' '));
-    QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
+    QVERIFY(file.bookUnbooked(vkn::RecordsLock::Wait::No));
     QCOMPARE(fixture::readFile(path), booked);
 
     // Pending, then reset: the reset's one record, and nothing lands after.
     other = std::make_unique<vkn::RecordsLock>(path, vkn::RecordsFileLayer::plain());
     QVERIFY(!file.save(vkn::RoundResult::Draw, QStringLiteral("a"), QStringLiteral("b")));
     QVERIFY(!file.reset());
-    QCOMPARE(file.pendingRounds(), std::size_t(1));
+    QCOMPARE(file.unbookedRounds(), std::size_t(1));
     other.reset();
     QVERIFY(file.reset());
-    QCOMPARE(file.pendingRounds(), std::size_t(0));
-    QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
+    QCOMPARE(file.unbookedRounds(), std::size_t(0));
+    QVERIFY(file.bookUnbooked(vkn::RecordsLock::Wait::No));
     QCOMPARE(fixture::readFile(path), record("Игрок 1", 0, 0, 0));
     QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
   }
@@ -306,7 +306,7 @@ class RecordsFaultsTest : public QObject {
         QVERIFY(said.empty());
       }
     }
-    QCOMPARE(file.pendingRounds(), std::size_t(2));
+    QCOMPARE(file.unbookedRounds(), std::size_t(2));
   }
 
   // In place, the journal is on disk before the file changes, and goes only
@@ -354,17 +354,17 @@ class RecordsFaultsTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
     prepare(dir.path(), record("Игрок 1", 0, 0, 0));
-    std::vector<vkn::PendingRound> draws(
-        1000, vkn::PendingRound{vkn::RoundResult::Draw, "Игрок 1", "Игрок 2"});
+    std::vector<vkn::UnbookedRound> draws(
+        1000, vkn::UnbookedRound{vkn::RoundResult::Draw, "Игрок 1", "Игрок 2"});
     for (int kept = 1; kept <= 5; ++kept) {
-      std::vector<vkn::PendingRound> rounds{
+      std::vector<vkn::UnbookedRound> rounds{
           {vkn::RoundResult::Player1Won, "Игрок 1", "Гость " + QByteArray::number(kept)}};
       if (kept == 1) {
         rounds.insert(rounds.end(), draws.begin(), draws.end());
       }
       QVERIFY(fixture::writeFile(
           path + QStringLiteral(".pending-00000000000000%1-%2").arg(kept).arg(100 - kept),
-          vkn::encodeKeptRounds(rounds)));
+          vkn::encodeUnbookedFile(rounds)));
     }
     // A round of this copy's own, pending: the lock was held at its end.
     auto other = std::make_unique<vkn::RecordsLock>(path, vkn::RecordsFileLayer::plain());
@@ -434,14 +434,14 @@ class RecordsFaultsTest : public QObject {
         QVERIFY(!file.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"), player2));
         QVERIFY(!layer_.calls.filter(QStringLiteral("reserve")).isEmpty());
         QCOMPARE(layer_.calls.contains(QStringLiteral("write note journal of records.dat")), notes);
-        QCOMPARE(file.pendingRounds(), std::size_t(1));
+        QCOMPARE(file.unbookedRounds(), std::size_t(1));
         QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
         QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
         QVERIFY(!fixture::journalLeft(dir.filePath(kName)));
 
         // Room again: the pending round lands whole.
         layer_.failOn = closed;
-        QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
+        QVERIFY(file.bookUnbooked(vkn::RecordsLock::Wait::No));
         QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
         layer_.reserveGrows = false;
       }

@@ -5,10 +5,10 @@
 
 #include "FailingFileLayer.h"
 #include "GameWindow.h"
-#include "PendingRounds.h"
 #include "RecordFixture.h"
 #include "RecordsGrid.h"
 #include "RecordsLock.h"
+#include "UnbookedRetry.h"
 
 using fixture::record;
 using vkn::testing::GameWindow;
@@ -18,7 +18,7 @@ class RecordsGameTest : public QObject {
 
  private slots:
   // While another copy holds the lock, the end of a round waits through the
-  // platform's pause (which keeps painting and drops input); the round is
+  // desktop's pause (which keeps painting and drops input); the round is
   // booked once the lock is free.
   void roundEndWaitsThroughThePause() {
     GameWindow window;
@@ -50,10 +50,10 @@ class RecordsGameTest : public QObject {
                                                    QStringLiteral("ошибка сохранения рекордов!")}));
     QVERIFY(window.desktop.pauses.size() > 10);
     QCOMPARE(window.recordsFile(), QByteArray());
-    QCOMPARE(window.records.pendingRounds(), std::size_t(1));
+    QCOMPARE(window.records.unbookedRounds(), std::size_t(1));
 
     other.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(window.records.pendingRounds(), std::size_t(0), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.records.unbookedRounds(), std::size_t(0), 20000);
     QCOMPARE(vkn::testing::recordText(window.recordsFile(), 0), QStringLiteral("Игрок 1 1/0/0"));
     QCOMPARE(vkn::testing::recordText(window.recordsFile(), 1), QStringLiteral("Игрок 2 0/1/0"));
     QCOMPARE(window.recordsFile().size(), 88);
@@ -81,10 +81,10 @@ class RecordsGameTest : public QObject {
     FailingFileLayer layer;
     {
       vkn::RecordsFile records(path, layer);
-      vkn::PendingRounds pending(records, nullptr);
+      vkn::UnbookedRetry pending(records, nullptr);
       QVERIFY(!records.save(vkn::RoundResult::Player2Won, QStringLiteral("Игрок 1"),
                             QStringLiteral("Игрок 2")));
-      QCOMPARE(records.pendingRounds(), std::size_t(1));
+      QCOMPARE(records.unbookedRounds(), std::size_t(1));
 
       layer.reset();
       layer.onWait = [&] {
@@ -96,7 +96,7 @@ class RecordsGameTest : public QObject {
       layer.onWait = nullptr;
       QCOMPARE(layer.waits,
                freedDuringTheWait ? 2 : static_cast<int>(layer.lockTimeout() / layer.lockStep()));
-      QCOMPARE(records.pendingRounds(), std::size_t(0));
+      QCOMPARE(records.unbookedRounds(), std::size_t(0));
     }
     if (freedDuringTheWait) {
       QCOMPARE(fixture::readFile(path).toHex(' '), booked.toHex(' '));
@@ -112,8 +112,8 @@ class RecordsGameTest : public QObject {
     // The next start, while the lock is still held, leaves it be.
     {
       vkn::RecordsFile records(path, layer);
-      const vkn::PendingRounds starting(records, nullptr);
-      QCOMPARE(records.pendingRounds(), std::size_t(0));
+      const vkn::UnbookedRetry starting(records, nullptr);
+      QCOMPARE(records.unbookedRounds(), std::size_t(0));
     }
     QCOMPARE(fixture::entries(dir.path()).size(), 2);
     other.reset();
@@ -121,8 +121,8 @@ class RecordsGameTest : public QObject {
     // finds nothing more to book.
     for (int start = 0; start < 2; ++start) {
       vkn::RecordsFile records(path, layer);
-      const vkn::PendingRounds starting(records, nullptr);
-      QCOMPARE(records.pendingRounds(), std::size_t(0));
+      const vkn::UnbookedRetry starting(records, nullptr);
+      QCOMPARE(records.unbookedRounds(), std::size_t(0));
       QCOMPARE(fixture::readFile(path).toHex(' '), booked.toHex(' '));
       QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
     }
@@ -139,7 +139,7 @@ class RecordsGameTest : public QObject {
     }
     QVERIFY(fixture::writeFile(path, contents));
     FailingFileLayer layer;
-    vkn::testing::FakePlatform desktop;
+    vkn::testing::FakeDesktop desktop;
     const vkn::RecordsFile records(path, layer);
     vkn::TForm1 form(nullptr, desktop, records);
     form.show();

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "FakePlatform.h"
+#include "FakeDesktop.h"
 #include "RecordsFile.h"
 #include "RecordsGrid.h"
 #include "RecordsWindow.h"
@@ -52,8 +52,8 @@ class RecordsHeaderTest : public QObject {
     }
     QTemporaryDir dir;
     vkn::RecordsFile records(dir.filePath(QStringLiteral("records.dat")));
-    vkn::testing::FakePlatform platform;
-    vkn::TForm1 form(nullptr, platform, records);
+    vkn::testing::FakeDesktop services;
+    vkn::TForm1 form(nullptr, services, records);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const vkn::RecordsGrid* grid = form.TableofRecords;

@@ -17,11 +17,11 @@
 #include "FailingFileLayer.h"
 #include "HardLink.h"
 #include "Journals.h"
-#include "KeptRounds.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 #include "RecordsJournal.h"
+#include "UnbookedFiles.h"
 
 using fixture::record;
 using Kind = vkn::RecordsProblemKind;
@@ -315,13 +315,13 @@ class RecordsHostileTest : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("booked");
     const QByteArray kept =
-        vkn::encodeKeptRounds({{vkn::RoundResult::Player1Won, "Игрок 1", QByteArray("Гость")}});
+        vkn::encodeUnbookedFile({{vkn::RoundResult::Player1Won, "Игрок 1", QByteArray("Гость")}});
     QByteArray flipped = kept;
     flipped[14] = static_cast<char>(flipped[14] ^ 1);
     QTest::newRow("rounds kept by a copy") << Thing::Bytes << kept << true;
     QTest::newRow("the checksum wrong") << Thing::Bytes << flipped << false;
     QTest::newRow("larger than any kept file")
-        << Thing::Bytes << kept + QByteArray(vkn::kMaxKeptRoundsSize, 'x') << false;
+        << Thing::Bytes << kept + QByteArray(vkn::kMaxUnbookedFileSize, 'x') << false;
     QTest::newRow("a link to kept rounds elsewhere") << Thing::LinkElsewhere << kept << false;
     QTest::newRow("a second name of kept rounds elsewhere") << Thing::SecondName << kept << false;
     QTest::newRow("another user's kept rounds") << Thing::OtherOwner << kept << false;

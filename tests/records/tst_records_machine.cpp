@@ -12,12 +12,12 @@
 #include <csignal>
 
 #include "Journals.h"
-#include "KeptRounds.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 #include "RecordsJournal.h"
 #include "Sandbox.h"
+#include "UnbookedFiles.h"
 
 using fixture::ChildResult;
 using fixture::record;
@@ -716,8 +716,9 @@ class RecordsMachineTest : public QObject {
         QSKIP("this user reads a file of mode 000");
       }
     } else {
-      QVERIFY(fixture::writeFile(kept, vkn::encodeKeptRounds({{vkn::RoundResult::Player1Won,
-                                                               "Игрок 1", QByteArray("Гость")}})));
+      QVERIFY(fixture::writeFile(
+          kept, vkn::encodeUnbookedFile(
+                    {{vkn::RoundResult::Player1Won, "Игрок 1", QByteArray("Гость")}})));
       for (const QString& other : {journalFile, kept}) {
         QCOMPARE(::chown(encoded(other).constData(), fixture::kNobody - 1, fixture::kNobody - 1),
                  0);

@@ -200,7 +200,7 @@ class RecordsProcessesTest : public QObject {
                         QStringLiteral("Bob")));
     QVERIFY(second.takeProblems().empty());
     vkn::RecordsFile first(a);
-    QVERIFY(first.bookPending(vkn::RecordsLock::Wait::No));
+    QVERIFY(first.bookUnbooked(vkn::RecordsLock::Wait::No));
     QVERIFY(first.takeProblems().empty());
 
     const fixture::LoadedRecords loaded = fixture::loadRecords(a);

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "FailingFileLayer.h"
-#include "FakePlatform.h"
+#include "FakeDesktop.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 #include "RecordsGrid.h"
@@ -89,7 +89,7 @@ class RecordsWindowTest : public QObject {
     QVERIFY(QDir::setCurrent(dir_.path()));
     QFile::remove(kFile);
     QDir().rmdir(kFile);
-    platform_.clear();
+    desktop_.clear();
     layer_.reset();
     layer_.blocksReplace = false;
   }
@@ -100,7 +100,7 @@ class RecordsWindowTest : public QObject {
   }
 
   void layout() {
-    vkn::TForm1 form(nullptr, platform_, records_);
+    vkn::TForm1 form(nullptr, desktop_, records_);
     QCOMPARE(form.objectName(), QStringLiteral("Form1"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Таблица рекордов"));
     QCOMPARE(form.size(), QSize(380, 400));
@@ -152,9 +152,9 @@ class RecordsWindowTest : public QObject {
     if (!file.isNull()) {
       QVERIFY(fixture::writeFile(kFile, file));
     }
-    vkn::TForm1 form(nullptr, platform_, records_);
+    vkn::TForm1 form(nullptr, desktop_, records_);
     QCOMPARE(rowsOf(form), rows);
-    QCOMPARE(platform_.messages, QStringList());
+    QCOMPARE(desktop_.messages, QStringList());
   }
 
   void reloadsFollowTheFile_data() { addReaderRows(); }
@@ -164,7 +164,7 @@ class RecordsWindowTest : public QObject {
     layer_.blocksReplace = blocksReplace;
     QVERIFY(records_.save(vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
     QVERIFY(records_.save(vkn::RoundResult::Draw, kPlayer1, QStringLiteral("Третий")));
-    vkn::TForm1 form(nullptr, platform_, records_);
+    vkn::TForm1 form(nullptr, desktop_, records_);
     QCOMPARE(rowsOf(form).size(), 4);
 
     QVERIFY(records_.reset());
@@ -179,7 +179,7 @@ class RecordsWindowTest : public QObject {
     QVERIFY(QFile::remove(kFile));
     form.FormCreate();
     QCOMPARE(rowsOf(form), loaded);
-    QCOMPARE(platform_.messages, QStringList());
+    QCOMPARE(desktop_.messages, QStringList());
   }
 
   // The table, loaded and shown, keeps no round from replacing the file
@@ -190,7 +190,7 @@ class RecordsWindowTest : public QObject {
     QFETCH(bool, blocksReplace);
     layer_.blocksReplace = blocksReplace;
     QVERIFY(records_.save(vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
-    vkn::TForm1 form(nullptr, platform_, records_);
+    vkn::TForm1 form(nullptr, desktop_, records_);
     QCOMPARE(rowsOf(form).size(), 3);
     if (openCount(kFile) >= 0) {
       QCOMPARE(openCount(kFile), blocksReplace ? 0 : 1);
@@ -205,7 +205,7 @@ class RecordsWindowTest : public QObject {
                                  {"1", kPlayer1, "1", "0", "1"},
                                  {"2", kPlayer2, "0", "1", "0"},
                                  {"3", QStringLiteral("Третий"), "0", "0", "1"}}));
-    QCOMPARE(platform_.messages, QStringList());
+    QCOMPARE(desktop_.messages, QStringList());
   }
 
   // A long file, read block by block as rows are shown, then deleted: the
@@ -221,7 +221,7 @@ class RecordsWindowTest : public QObject {
       contents += record(QByteArray("N") + QByteArray::number(i), i, 0, 0);
     }
     QVERIFY(fixture::writeFile(kFile, contents));
-    vkn::TForm1 form(nullptr, platform_, records_);
+    vkn::TForm1 form(nullptr, desktop_, records_);
     const QAbstractItemModel* model = form.TableofRecords->model();
     QCOMPARE(model->rowCount(), 1000);
     for (const int row : {0, 70, 500}) {
@@ -237,14 +237,14 @@ class RecordsWindowTest : public QObject {
     }
     const QString unread = layer_.openFileBlocksReplace() ? QString() : QStringLiteral("N999");
     QCOMPARE(model->index(999, 0).data().toString(), unread);
-    QCOMPARE(platform_.messages, QStringList());
+    QCOMPARE(desktop_.messages, QStringList());
   }
 
   // The keyboard moves through the cells and copies the one it is on, as a
   // user reads the table without a mouse.
   void keysMoveAndCopyCells() {
     QVERIFY(records_.save(vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
-    vkn::TForm1 form(nullptr, platform_, records_);
+    vkn::TForm1 form(nullptr, desktop_, records_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
     vkn::RecordsGrid* grid = form.TableofRecords;
@@ -276,7 +276,7 @@ class RecordsWindowTest : public QObject {
   void numberColumnFitsTheLargestNumber() {
     QFETCH(qint64, records);
     QVERIFY(sparseRecords(records));
-    vkn::TForm1 form(nullptr, platform_, records_);
+    vkn::TForm1 form(nullptr, desktop_, records_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
     vkn::RecordsGrid* grid = form.TableofRecords;
@@ -307,7 +307,7 @@ class RecordsWindowTest : public QObject {
   // read while hidden, though no resize comes with that showing.
   void reloadedWhileHiddenFitsWhenShown() {
     QVERIFY(sparseRecords(3));
-    vkn::TForm1 form(nullptr, platform_, records_);
+    vkn::TForm1 form(nullptr, desktop_, records_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
     vkn::RecordsGrid* grid = form.TableofRecords;
@@ -357,7 +357,7 @@ class RecordsWindowTest : public QObject {
       bytes += record("Ян", column == 2 ? at : 1, column == 3 ? at : 2, column == 4 ? at : 3);
     }
     QVERIFY(fixture::writeFile(kFile, bytes));
-    vkn::TForm1 form(nullptr, platform_, records_);
+    vkn::TForm1 form(nullptr, desktop_, records_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
     vkn::RecordsGrid* grid = form.TableofRecords;
@@ -397,7 +397,7 @@ class RecordsWindowTest : public QObject {
   void cutCellsShowTheirTextAsTooltip() {
     const QString longName = QStringLiteral("Мама и папа и Ян");  // 28 bytes: kept whole
     QVERIFY(fixture::writeFile(kFile, record(longName.toUtf8(), 3, 0, 0) + record("Ян", 1, 2, 3)));
-    vkn::TForm1 form(nullptr, platform_, records_);
+    vkn::TForm1 form(nullptr, desktop_, records_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
     vkn::RecordsGrid* grid = form.TableofRecords;
@@ -432,7 +432,7 @@ class RecordsWindowTest : public QObject {
     QFETCH(bool, directory);
     QFETCH(QStringList, messages);
     QVERIFY(records_.save(vkn::RoundResult::Player1Won, kPlayer1, kPlayer2));
-    vkn::TForm1 form(nullptr, platform_, records_);
+    vkn::TForm1 form(nullptr, desktop_, records_);
     const Rows loaded = rowsOf(form);
     QCOMPARE(loaded.size(), 3);
     QVERIFY(records_.reset());
@@ -453,7 +453,7 @@ class RecordsWindowTest : public QObject {
       layer_.failOn = QStringList{QStringLiteral("read")};
     }
     form.FormCreate();
-    QCOMPARE(platform_.messages, messages);
+    QCOMPARE(desktop_.messages, messages);
     QCOMPARE(rowsOf(form), loaded);
   }
 
@@ -468,7 +468,7 @@ class RecordsWindowTest : public QObject {
 
   const QString startFolder_ = QDir::currentPath();
   QTemporaryDir dir_;
-  vkn::testing::FakePlatform platform_;
+  vkn::testing::FakeDesktop desktop_;
   FailingFileLayer layer_;
   // The window reads "records.dat" in the working directory, as the game does.
   vkn::RecordsFile records_{kFile, layer_};

@@ -11,10 +11,10 @@
 
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
-#include "FakePlatform.h"
+#include "DesktopFileLayer.h"
+#include "FakeDesktop.h"
 #include "GameTestAccess.h"
 #include "Pictures.h"
-#include "PlatformFileLayer.h"
 #include "RecordsFile.h"
 #include "RecordsGrid.h"
 #include "RecordsOracle.h"
@@ -88,8 +88,8 @@ class GameWindow {
   }
   QString dirPath() const { return dir_.path(); }
 
-  FakePlatform desktop;
-  PlatformFileLayer files{desktop};
+  FakeDesktop desktop;
+  DesktopFileLayer files{desktop};
   RecordsFile records{QStringLiteral("records.dat"), files};
   std::unique_ptr<TBase> base;
   std::unique_ptr<TForm1> form1;

@@ -1,4 +1,4 @@
-#include "QtPlatform.h"
+#include "QtDesktop.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -16,12 +16,12 @@
 
 namespace vkn {
 
-void QtPlatform::showMessage(QWidget* parent, const QString& text) {
+void QtDesktop::showMessage(QWidget* parent, const QString& text) {
   MessageBox box(parent, QApplication::applicationName(), text);
   box.exec();
 }
 
-void QtPlatform::pause(int milliseconds) {
+void QtDesktop::pause(int milliseconds) {
   // A local loop keeps the windows painted; the blocker drops every click and
   // key made meanwhile, so none of them is played once the pause is over.
   InputBlocker blocker;
@@ -30,7 +30,7 @@ void QtPlatform::pause(int milliseconds) {
   loop.exec(QEventLoop::AllEvents);
 }
 
-std::uint32_t QtPlatform::tickCount() {
+std::uint32_t QtDesktop::tickCount() {
 #ifdef Q_OS_WIN
   return static_cast<std::uint32_t>(GetTickCount());
 #else

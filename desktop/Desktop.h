@@ -11,9 +11,9 @@ namespace vkn {
 // from. The program hands the Qt implementation to the objects that need it;
 // tests hand in a stand-in that records what was asked and returns at once,
 // so nothing ever blocks and every random draw can be fixed.
-class Platform {
+class Desktop {
  public:
-  virtual ~Platform() = default;
+  virtual ~Desktop() = default;
 
   // A modal message box with one OK button. The text is always shown as plain
   // text: player names end up in it.

@@ -1,4 +1,4 @@
-#include "KeptRounds.h"
+#include "UnbookedFiles.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -21,13 +21,13 @@ QByteArray hashOf(QByteArrayView bytes) {
 
 }  // namespace
 
-QByteArray encodeKeptRounds(const std::vector<PendingRound>& rounds) {
+QByteArray encodeUnbookedFile(const std::vector<UnbookedRound>& rounds) {
   QByteArray bytes(kMagic, kMagicSize);
   const auto count = static_cast<quint32>(rounds.size());
   for (int i = 0; i < 4; ++i) {
     bytes.append(static_cast<char>((count >> (8 * i)) & 0xFF));
   }
-  for (const PendingRound& round : rounds) {
+  for (const UnbookedRound& round : rounds) {
     bytes.append(static_cast<char>(round.outcome));
     for (const QByteArray* name : {&round.name1, &round.name2}) {
       const QByteArray stored = name->left(static_cast<qsizetype>(kNameCapacity));
@@ -38,7 +38,7 @@ QByteArray encodeKeptRounds(const std::vector<PendingRound>& rounds) {
   return bytes + hashOf(bytes);
 }
 
-std::optional<std::vector<PendingRound>> decodeKeptRounds(const QByteArray& bytes) {
+std::optional<std::vector<UnbookedRound>> decodeUnbookedFile(const QByteArray& bytes) {
   if (bytes.size() < kMagicSize + 4 + kHashSize ||
       !bytes.startsWith(QByteArrayView(kMagic, kMagicSize))) {
     return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<std::vector<PendingRound>> decodeKeptRounds(const QByteArray& byte
   for (int i = 3; i >= 0; --i) {
     count = (count << 8) | static_cast<unsigned char>(body[kMagicSize + i]);
   }
-  std::vector<PendingRound> rounds;
+  std::vector<UnbookedRound> rounds;
   qsizetype at = kMagicSize + 4;
   auto name = [&](QByteArray& out) {
     if (at >= body.size()) {
@@ -66,7 +66,7 @@ std::optional<std::vector<PendingRound>> decodeKeptRounds(const QByteArray& byte
     return true;
   };
   for (quint32 i = 0; i < count; ++i) {
-    PendingRound round;
+    UnbookedRound round;
     if (at >= body.size()) {
       return std::nullopt;
     }
@@ -83,13 +83,13 @@ std::optional<std::vector<PendingRound>> decodeKeptRounds(const QByteArray& byte
   return rounds;
 }
 
-QString keptRoundsPrefix(const QString& realPath) {
+QString unbookedFilePrefix(const QString& realPath) {
   return realPath + QStringLiteral(".pending-");
 }
 
-QString keptRoundsPath(const QString& realPath, int attempt) {
+QString unbookedFilePath(const QString& realPath, int attempt) {
   // A fixed width, so that the names sort as the times do.
-  QString path = keptRoundsPrefix(realPath) +
+  QString path = unbookedFilePrefix(realPath) +
                  QStringLiteral("%1-%2")
                      .arg(QDateTime::currentMSecsSinceEpoch(), 15, 10, QLatin1Char('0'))
                      .arg(QCoreApplication::applicationPid());
@@ -108,7 +108,7 @@ QString besideFile(const QString& realPath, const QString& name) {
   return realPath.left(realPath.size() - fileName(realPath).size()) + name;
 }
 
-QByteArray keptRoundsId(const QString& name, QByteArrayView bytes) {
+QByteArray unbookedFileId(const QString& name, QByteArrayView bytes) {
   QCryptographicHash hash(QCryptographicHash::Sha256);
   hash.addData(name.toUtf8());
   hash.addData(QByteArrayView("\0", 1));
@@ -137,31 +137,31 @@ FileError readOwnFile(const QString& path, RecordsFileLayer& layer, qint64 maxSi
   return FileError::None;
 }
 
-std::vector<KeptFile> readKeptFiles(const QString& realPath, RecordsFileLayer& layer,
-                                    std::size_t maxRounds) {
+std::vector<UnbookedFile> readUnbookedFiles(const QString& realPath, RecordsFileLayer& layer,
+                                            std::size_t maxRounds) {
   // The names sort as the times they were kept; the system lists them in
   // any order.
-  QStringList paths = layer.filesStartingWith(keptRoundsPrefix(realPath));
+  QStringList paths = layer.filesStartingWith(unbookedFilePrefix(realPath));
   std::sort(paths.begin(), paths.end());
-  std::vector<KeptFile> kept;
+  std::vector<UnbookedFile> unbooked;
   std::size_t rounds = 0;
   for (const QString& path : paths) {
     QByteArray bytes;
-    if (readOwnFile(path, layer, kMaxKeptRoundsSize, bytes) != FileError::None) {
+    if (readOwnFile(path, layer, kMaxUnbookedFileSize, bytes) != FileError::None) {
       continue;
     }
-    std::optional<std::vector<PendingRound>> decoded = decodeKeptRounds(bytes);
+    std::optional<std::vector<UnbookedRound>> decoded = decodeUnbookedFile(bytes);
     if (!decoded) {
       continue;
     }
-    if (!kept.empty() && rounds + decoded->size() > maxRounds) {
+    if (!unbooked.empty() && rounds + decoded->size() > maxRounds) {
       break;  // the rest wait for the next update
     }
     rounds += decoded->size();
     const QString name = fileName(path);
-    kept.push_back({path, name, keptRoundsId(name, bytes), std::move(*decoded)});
+    unbooked.push_back({path, name, unbookedFileId(name, bytes), std::move(*decoded)});
   }
-  return kept;
+  return unbooked;
 }
 
 }  // namespace vkn

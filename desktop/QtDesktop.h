@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Platform.h"
+#include "Desktop.h"
 
 namespace vkn {
 
 // The real services: the game's own MessageBox (MessageBox.h), a pause that
 // keeps the windows painted but swallows input, and the monotonic clock.
-class QtPlatform final : public Platform {
+class QtDesktop final : public Desktop {
  public:
   void showMessage(QWidget* parent, const QString& text) override;
   void pause(int milliseconds) override;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "Platform.h"
+#include "Desktop.h"
 
 namespace vkn::testing {
 
@@ -15,11 +15,11 @@ namespace vkn::testing {
 // fixed unless a test sets another; a test can also act while a message is
 // "open" (onMessage) or the game pauses (onPause), to see what the user would
 // see at that moment, or have the messages shown for real (realMessages).
-class FakePlatform final : public Platform {
+class FakeDesktop final : public Desktop {
  public:
-  FakePlatform() = default;
-  FakePlatform(const FakePlatform&) = delete;
-  FakePlatform& operator=(const FakePlatform&) = delete;
+  FakeDesktop() = default;
+  FakeDesktop(const FakeDesktop&) = delete;
+  FakeDesktop& operator=(const FakeDesktop&) = delete;
 
   void showMessage(QWidget* parent, const QString& text) override {
     messages.append(text);
@@ -52,7 +52,7 @@ class FakePlatform final : public Platform {
   std::uint32_t tick = 0;
   std::function<void(const QString&)> onMessage;
   std::function<void(int)> onPause;
-  Platform* realMessages = nullptr;
+  Desktop* realMessages = nullptr;
 };
 
 }  // namespace vkn::testing

@@ -4,19 +4,19 @@
 
 namespace vkn {
 
-class Platform;
+class Desktop;
 
 // The file work of the game itself: a lock held by another copy is waited for
-// through the platform's pause, so the windows keep painting and the clicks
+// through the desktop's pause, so the windows keep painting and the clicks
 // and keys made meanwhile are dropped, not played on the next board.
-class PlatformFileLayer final : public RecordsFileLayer {
+class DesktopFileLayer final : public RecordsFileLayer {
  public:
-  explicit PlatformFileLayer(Platform& platform) : platform_(platform) {}
+  explicit DesktopFileLayer(Desktop& desktop) : desktop_(desktop) {}
 
   void waitForLock(std::chrono::milliseconds step) override;
 
  private:
-  Platform& platform_;
+  Desktop& desktop_;
 };
 
 }  // namespace vkn
