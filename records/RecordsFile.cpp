@@ -76,51 +76,52 @@ RecordsFile::Booked RecordsFile::bookAll(RecordsLock::Wait wait) {
     }
     return Booked::NotYet;
   }
-  Booked booked = Booked::NotYet;
   // The rounds other copies kept, in the order they were kept, then this
-  // copy's own: one update, in place under a journal that names the kept
-  // files (see rewriteRecords).
-  const std::vector<UnbookedFile> unbooked =
+  // copy's own: one update, in place under a journal that names the
+  // unbooked files (see rewriteRecords).
+  const std::vector<UnbookedFile> files =
       readUnbookedFiles(lock.realPath(), layer_, kMaxRoundsAtOnce);
-  if (!unbooked.empty()) {
+  if (!files.empty()) {
     std::vector<UnbookedRound> rounds;
-    for (const UnbookedFile& file : unbooked) {
+    for (const UnbookedFile& file : files) {
       rounds.insert(rounds.end(), file.rounds.begin(), file.rounds.end());
     }
     rounds.insert(rounds.end(), unbooked_.begin(), unbooked_.end());
-    RoundBooking booking(std::move(rounds));
-    switch (rewriteRecords(lock, booking, layer_, problems_, unbooked)) {
-      case Rewritten::Done:
-        unbooked_.clear();
-        return Booked::Yes;
-      case Rewritten::Damaged:
-        unbooked_.clear();
-        return Booked::Lost;
-      case Rewritten::Untouched:
-      case Rewritten::Refused:
-        break;  // the unbooked files wait; this copy's rounds go on their own
+    if (const std::optional<Booked> booked = bookUnder(lock, std::move(rounds), files)) {
+      return *booked;
     }
+    // The unbooked files wait; this copy's rounds go on their own.
   }
-  if (unbooked_.empty()) {
-    booked = Booked::Yes;
-  } else {
-    RoundBooking booking({unbooked_.begin(), unbooked_.end()});
-    switch (rewriteRecords(lock, booking, layer_, problems_)) {
-      case Rewritten::Done:
-        unbooked_.clear();
-        return Booked::Yes;
-      case Rewritten::Damaged:
-        unbooked_.clear();
-        return Booked::Lost;
-      case Rewritten::Untouched:
-      case Rewritten::Refused:
-        break;
+  Booked booked = Booked::Yes;
+  if (!unbooked_.empty()) {
+    if (const std::optional<Booked> own =
+            bookUnder(lock, {unbooked_.begin(), unbooked_.end()}, {})) {
+      return *own;
     }
+    booked = Booked::NotYet;
   }
   if (lock.created()) {  // made only to be locked: no one's records
     layer_.remove(lock.realPath());
   }
   return booked;
+}
+
+std::optional<RecordsFile::Booked> RecordsFile::bookUnder(RecordsLock& lock,
+                                                          std::vector<UnbookedRound> rounds,
+                                                          const std::vector<UnbookedFile>& files) {
+  RoundBooking booking(std::move(rounds));
+  switch (rewriteRecords(lock, booking, layer_, problems_, files)) {
+    case Rewritten::Done:
+      unbooked_.clear();
+      return Booked::Yes;
+    case Rewritten::Damaged:
+      unbooked_.clear();
+      return Booked::Lost;
+    case Rewritten::Untouched:
+    case Rewritten::Refused:
+      break;
+  }
+  return std::nullopt;
 }
 
 bool RecordsFile::save(RoundResult outcome, const QString& player1, const QString& player2) {

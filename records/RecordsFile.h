@@ -4,6 +4,8 @@
 #include <QString>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "RecordEntry.h"
 #include "RecordsFileLayer.h"
@@ -101,6 +103,11 @@ class RecordsFile {
   // Takes the lock, settles what other copies left, and books the rounds
   // they kept and this copy's unbooked ones.
   Booked bookAll(RecordsLock::Wait wait);
+  // One update of the rounds, under the journal of `files` if any: what it
+  // booked, the memory's unbooked rounds forgotten once they are on disk (or
+  // lost); nothing when the file was left as it was.
+  std::optional<Booked> bookUnder(RecordsLock& lock, std::vector<UnbookedRound> rounds,
+                                  const std::vector<UnbookedFile>& files);
   // Under the lock: finishes what other copies left (see finishJournals).
   bool settle(RecordsLock& lock);
   // Finishes a journal a crashed copy left, if the lock is free at once.

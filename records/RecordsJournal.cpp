@@ -463,27 +463,48 @@ bool removeBookedFiles(RecordsLock& lock, const Journal& journal, RecordsFileLay
          FileError::None;
 }
 
+namespace {
+
+enum class Beside { None, Found, Unknown };
+
+// The journal beside the records, read as a file of the game's own. A file
+// by that name that is not the game's is never played, only said, and left
+// where it is.
+Beside readBeside(const QString& beside, RecordsFileLayer& layer, RecordsProblems& problems,
+                  QByteArray& bytes) {
+  switch (readOwnFile(beside, layer, kMaxJournalFile, bytes)) {
+    case FileError::Missing:
+      return Beside::None;
+    case FileError::None:
+      return Beside::Found;
+    case FileError::NotRegular:
+    case FileError::NotOurs:
+    case FileError::Denied:
+      problems.add(RecordsProblemKind::JournalNotOurs, beside);
+      return Beside::None;
+    default:
+      return Beside::Unknown;
+  }
+}
+
+}  // namespace
+
 bool finishJournals(RecordsLock& lock, RecordsFileLayer& layer, RecordsProblems& problems) {
   const QString beside = journalPath(lock.realPath());
   QByteArray bytes;
   if (lock.created()) {
     // A file just made keeps no journal; one beside it belongs to a file
     // that is gone, and is removed unplayed.
-    switch (readOwnFile(beside, layer, kMaxJournalFile, bytes)) {
-      case FileError::Missing:
-        break;
-      case FileError::None:
+    switch (readBeside(beside, layer, problems, bytes)) {
+      case Beside::Unknown:
+        return false;
+      case Beside::Found:
         if (removeJournal(lock, JournalPlace::Beside, layer) != FileError::None) {
           problems.add(RecordsProblemKind::JournalStuck, beside);
         }
         break;
-      case FileError::NotRegular:
-      case FileError::NotOurs:
-      case FileError::Denied:
-        problems.add(RecordsProblemKind::JournalNotOurs, beside);
+      case Beside::None:
         break;
-      default:
-        return false;
     }
     return true;
   }
@@ -502,22 +523,16 @@ bool finishJournals(RecordsLock& lock, RecordsFileLayer& layer, RecordsProblems&
     default:
       return false;  // whether a journal is there is not known
   }
-  switch (readOwnFile(beside, layer, kMaxJournalFile, bytes)) {
-    case FileError::Missing:
-      break;
-    case FileError::None:
+  switch (readBeside(beside, layer, problems, bytes)) {
+    case Beside::Unknown:
+      return false;
+    case Beside::Found:
       if (!finishOne(lock, JournalPlace::Beside, bytes, layer, problems)) {
         return false;
       }
       break;
-    case FileError::NotRegular:
-    case FileError::NotOurs:
-    case FileError::Denied:
-      // Not the game's: never played, and left where it is.
-      problems.add(RecordsProblemKind::JournalNotOurs, beside);
+    case Beside::None:
       break;
-    default:
-      return false;
   }
   return settleBookedHere(lock, layer);
 }
