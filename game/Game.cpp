@@ -17,7 +17,7 @@ QString markText(Mark mark) {
 
 }  // namespace
 
-Game::Game(GameHost& host, BoardCanvas& board, Desktop& desktop)
+Game::Game(GameHost& host, Canvas& board, Desktop& desktop)
     : host_(host),
       board_(board),
       desktop_(desktop),

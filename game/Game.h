@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "BoardCanvas.h"
+#include "Canvas.h"
 #include "ComputerMove.h"
 #include "GameListener.h"
 #include "GameState.h"
@@ -41,7 +41,7 @@ class GameHost {
 class Game {
  public:
   // The desktop gives the message boxes, the pause and the tick of the draws.
-  Game(GameHost& host, BoardCanvas& board, Desktop& desktop);
+  Game(GameHost& host, Canvas& board, Desktop& desktop);
 
   const GameState& state() const { return state_; }
 
@@ -81,7 +81,7 @@ class Game {
   void restartRound();
 
   GameHost& host_;
-  BoardCanvas& board_;
+  Canvas& board_;
   Desktop& desktop_;
   ComputerMove computer_;
   GameState state_;

@@ -16,6 +16,7 @@ class GameTestAccess {
     game.state_.setBoard(board);
     game.state_.Player1Turn = player1Turn;
   }
+  static void setAdmitted(Game& game, bool admitted) { game.state_.Admitted = admitted; }
 };
 
 }  // namespace vkn
