@@ -213,10 +213,12 @@ void TestAccessibility::boardIsATableOfNineCells() {
     // Its name is its text too, read anew by a review that keeps the cell.
     QVERIFY(child->textInterface());
     QCOMPARE(child->textInterface()->text(0, -1), child->text(QAccessible::Name));
+    // Its place in the table is its place on the board: the row by how far
+    // down it lies, the column by how far across.
     QAccessibleTableCellInterface* place = child->tableCellInterface();
     QVERIFY(place);
-    QCOMPARE(place->rowIndex(), (cell - 1) / 3);
-    QCOMPARE(place->columnIndex(), (cell - 1) % 3);
+    QCOMPARE(place->rowIndex(), cellGeometry(cell).hitArea.y1 / CellSize);
+    QCOMPARE(place->columnIndex(), cellGeometry(cell).hitArea.x1 / CellSize);
     QCOMPARE(table->cellAt(place->rowIndex(), place->columnIndex()), child);
     // The cell's rectangle is where it is on screen: its centre is the
     // centre of its hit area, and the point finds it back.

@@ -262,14 +262,11 @@ class MenuTest : public QObject {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("refused");
+    // Which names are refused is the names' own test (tst_playernames); here
+    // what a box does with a refused name and with one it keeps.
     for (const char* box : {"Player1", "Player2"}) {
-      for (const char* name : {"Пухтик", "ПУХТИК", "пУхТиК", "ТигрЁша", "ЛЯЛЯ", "ляля", "лёва"}) {
-        QTest::addRow("%s %s", box, name) << box << QString::fromUtf8(name) << true;
-      }
-      for (const char* name :
-           {"тигреша", "лё ва", "Лёва2", "", "Пухтики", "Ляля ", " Ляля", "лёва "}) {
-        QTest::addRow("%s '%s'", box, name) << box << QString::fromUtf8(name) << false;
-      }
+      QTest::addRow("%s, refused", box) << box << QStringLiteral("ПУХТИК") << true;
+      QTest::addRow("%s, kept", box) << box << QStringLiteral("Ляля ") << false;
     }
   }
   void names() {

@@ -24,6 +24,53 @@ QRect usable(const QScreen* screen) {
   return scale == qreal(int(scale)) ? area : area.adjusted(0, 0, -2, -2);
 }
 
+// Where a window's frame lies on each screen CTest tries, by the screen's
+// available size: its place from the layout where the frame fits there,
+// else against the edge it would cross ("right", "bottom"; "top" where it is
+// taller than the screen).
+struct Place {
+  const char* left;
+  const char* top;
+};
+struct ScreenPlaces {
+  QSize screen;
+  Place main;
+  Place records;
+};
+constexpr ScreenPlaces kPlaces[] = {
+    {{1280, 1024}, {"452", "72"}, {"457", "172"}},    // large: where they belong
+    {{800, 800}, {"right", "72"}, {"right", "172"}},  // offscreen's own: too narrow
+    {{700, 700}, {"right", "72"}, {"right", "172"}},  // 1400 × 1400 at scale 2
+    {{911, 512}, {"452", "top"}, {"457", "bottom"}},  // 1366 × 768 at 150 %: too low
+    {{1024, 600}, {"452", "top"}, {"457", "172"}},    // too low for the main window
+    {{640, 480}, {"right", "top"}, {"right", "bottom"}},
+};
+
+// Checks the frame's place in the area by the screen's entry.
+void verifyPlace(const QRect& frame, const QRect& area, const char* left, const char* top) {
+  if (qstrcmp(left, "right") == 0) {
+    QCOMPARE(frame.right(), area.right());
+  } else {
+    QCOMPARE(frame.left(), QByteArray(left).toInt());
+  }
+  if (qstrcmp(top, "top") == 0) {
+    QCOMPARE(frame.top(), area.top());
+  } else if (qstrcmp(top, "bottom") == 0) {
+    QCOMPARE(frame.bottom(), area.bottom());
+  } else {
+    QCOMPARE(frame.top(), QByteArray(top).toInt());
+  }
+}
+
+const ScreenPlaces* placesOn(const QScreen* screen) {
+  for (const ScreenPlaces& places : kPlaces) {
+    if (places.screen == screen->availableGeometry().size()) {
+      return &places;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 class StartPlaceTest : public QObject {
@@ -32,19 +79,10 @@ class StartPlaceTest : public QObject {
   void windowOpensOnTheScreen() {
     GameWindow window;
     const QRect area = usable(window.base->screen());
-    // The frame's top-left on each screen tried, in the screen's logical pixels.
-    const QHash<QSize, QPoint> places = {
-        {QSize(1280, 1024), QPoint(452, 72)},  // fits: where it belongs
-        {QSize(800, 800), QPoint(396, 72)},    // too narrow: moved left
-        {QSize(700, 700), QPoint(298, 72)},    // 1400 × 1400 at scale 2
-        {QSize(911, 512), QPoint(452, 0)},     // 1366 × 768 at 150 %: too low
-        {QSize(1024, 600), QPoint(452, 0)},    // too low
-    };
+    const ScreenPlaces* places = placesOn(window.base->screen());
+    QVERIFY2(places, "no place is known for this screen");
     const QRect frame = window.base->frameGeometry();
-    // Elsewhere: as near its place as the area lets it be.
-    const QPoint nearest(std::max(area.left(), std::min(452, area.right() + 1 - frame.width())),
-                         std::max(area.top(), std::min(72, area.bottom() + 1 - frame.height())));
-    QCOMPARE(frame.topLeft(), places.value(area.size(), nearest));
+    verifyPlace(frame, area, places->main.left, places->main.top);
     QVERIFY2(area.contains(frame), "the window is not inside the screen's available area");
     // The client area keeps its size; where the window does not fit, it is
     // as tall as the area and its client area scrolls down, not across.
@@ -77,8 +115,9 @@ class StartPlaceTest : public QObject {
       QCOMPARE(frame.height(), area.height());
     }
     QVERIFY(area.contains(frame));
-    QCOMPARE(frame.left(), std::min(457, area.right() + 1 - frame.width()));
-    QCOMPARE(frame.top(), std::min(172, area.bottom() + 1 - frame.height()));
+    const ScreenPlaces* places = placesOn(window.form1->screen());
+    QVERIFY2(places, "no place is known for this screen");
+    verifyPlace(frame, area, places->records.left, places->records.top);
     window.form1->hide();
   }
 };

@@ -171,14 +171,14 @@ class CanvasTest : public QObject {
              qPrintable(QStringLiteral("%1 of %2 pixels white").arg(light).arg(pixels)));
   }
 
+  // One picture pixel per device pixel: two per board pixel where CTest runs
+  // this at a scale of 2 (tst_canvas_hidpi), else one.
   void pictureHasDeviceResolution() {
     BoardCanvas canvas;
-    const qreal ratio = canvas.picture().devicePixelRatio();
-    QCOMPARE(canvas.picture().width(), qRound(300 * ratio));
-    QCOMPARE(ratio, std::max<qreal>(1.0, std::ceil(qApp->devicePixelRatio())));
-    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2")) {
-      QCOMPARE(ratio, 2.0);
-    }
+    const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2") ? 2.0 : 1.0;
+    QCOMPARE(canvas.picture().devicePixelRatio(), ratio);
+    QCOMPARE(canvas.picture().size(), QSize(300, 300) * ratio);
+    QCOMPARE(canvas.boardPixels().size(), QSize(300, 300));
   }
 };
 

@@ -21,35 +21,40 @@ class TickTest : public QObject {
  private slots:
   // The span between two readings, measured by the tick, lies within the
   // span Qt's monotonic timer measures around them (give or take one step of
-  // a coarse counter), however busy the machine is.
+  // a coarse counter), however busy the machine is; and no reading between
+  // them is ever behind the one before (a clock that jumps back, as the
+  // wall clock does when it is set, would give one).
   void countsMilliseconds() {
     vkn::QtDesktop desktop;
     QElapsedTimer timer;
     timer.start();
     const std::uint32_t first = desktop.tickCount();
     const std::int64_t firstRead = timer.elapsed();
-    QVERIFY(QTest::qWaitFor([&] { return timer.elapsed() >= firstRead + 300; }, 60000));
+    std::uint32_t previous = first;
+    QString backwards;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (int reading = 0; reading < 1000; ++reading) {
+            const std::uint32_t tick = desktop.tickCount();
+            // Unsigned 32-bit differences stay right across the counter's wrap.
+            if (static_cast<std::uint32_t>(tick - previous) >= 0x80000000u && backwards.isEmpty()) {
+              backwards = QStringLiteral("%1 after %2").arg(tick).arg(previous);
+            }
+            previous = tick;
+          }
+          return timer.elapsed() >= firstRead + 300;
+        },
+        60000));
+    QVERIFY2(backwards.isEmpty(), qPrintable(backwards));
     const std::int64_t beforeLast = timer.elapsed();
     const std::uint32_t last = desktop.tickCount();
     const std::int64_t afterLast = timer.elapsed();
-    // Unsigned 32-bit differences stay right across the counter's wrap.
     const auto counted = static_cast<std::int64_t>(static_cast<std::uint32_t>(last - first));
     QVERIFY2(counted >= beforeLast - firstRead - kStepMs - 1 && counted <= afterLast + kStepMs + 1,
              qPrintable(QStringLiteral("the tick counted %1 ms where %2 to %3 ms went by")
                             .arg(counted)
                             .arg(beforeLast - firstRead)
                             .arg(afterLast)));
-  }
-
-  void neverRunsBackwards() {
-    vkn::QtDesktop desktop;
-    std::uint32_t previous = desktop.tickCount();
-    for (int reading = 0; reading < 100000; ++reading) {
-      const std::uint32_t tick = desktop.tickCount();
-      QVERIFY2(static_cast<std::uint32_t>(tick - previous) < 0x80000000u,
-               qPrintable(QStringLiteral("%1 after %2").arg(tick).arg(previous)));
-      previous = tick;
-    }
   }
 
   // Two draws a moment apart get different seeds.
