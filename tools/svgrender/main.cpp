@@ -77,9 +77,12 @@ int main(int argc, char* argv[]) {
   const QString input = QString::fromLocal8Bit(argv[1]);
   const QString output = QString::fromLocal8Bit(argv[2]);
 
-  qInstallMessageHandler(countingMessageHandler);
   // Only the core application: SVG painting into a QImage is pure raster work.
   QCoreApplication application(argc, argv);
+  // Counted from here on: what the application says while it starts is about
+  // the build machine (Qt 6.8 warns of a locale that is not UTF-8, as in a
+  // fresh root with no LANG), not about the drawing.
+  qInstallMessageHandler(countingMessageHandler);
 
   QFile file(input);
   if (!file.open(QIODevice::ReadOnly)) {
