@@ -10,7 +10,6 @@ PendingRounds::PendingRounds(RecordsFile& records, QObject* parent)
     : QObject(parent), records_(records) {
   timer_.setInterval(kRetryEvery);
   connect(&timer_, &QTimer::timeout, this, &PendingRounds::retry);
-  timer_.start();
   connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
           &PendingRounds::finish);
   // Rounds other copies kept as they ended, and an update a crashed copy
@@ -18,10 +17,19 @@ PendingRounds::PendingRounds(RecordsFile& records, QObject* parent)
   records_.bookPending(RecordsLock::Wait::No);
 }
 
+void PendingRounds::update() {
+  if (records_.pendingRounds() == 0) {
+    timer_.stop();
+  } else if (!timer_.isActive()) {
+    timer_.start();
+  }
+}
+
 void PendingRounds::retry() {
   if (records_.pendingRounds() > 0) {
     records_.bookPending(RecordsLock::Wait::No);
   }
+  update();
 }
 
 void PendingRounds::finish() {

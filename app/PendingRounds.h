@@ -9,12 +9,12 @@ namespace vkn {
 class RecordsFile;
 
 // Books the rounds that could not be booked when they ended (the records
-// file keeps them pending, see RecordsFile::save): every few seconds,
-// without waiting for another copy's lock, so the window never waits for a
-// retry; and once more, waiting as the end of a round does, as the game
-// ends. A round still unbooked after that is kept in a file beside the
-// records for the next copy that takes the lock (RecordsFile::keepPending).
-// As it is made, it books what other copies kept. The records file must
+// file keeps them pending, see RecordsFile::save): every few seconds while
+// one waits, and never else, so an idle game never wakes; without waiting
+// for another copy's lock, so the window never waits for a retry; and once
+// more, waiting as the end of a round does, as the game ends. A round still unbooked after that is
+// kept in a file beside the records for the next copy that takes the lock
+// (RecordsFile::keepPending). As it is made, it books what other copies kept. The records file must
 // outlive this object.
 class PendingRounds final : public QObject {
   Q_OBJECT
@@ -22,6 +22,11 @@ class PendingRounds final : public QObject {
   static constexpr std::chrono::milliseconds kRetryEvery{3000};
 
   PendingRounds(RecordsFile& records, QObject* parent);
+
+  // After every records operation that may leave rounds pending: the
+  // retries run while one is.
+  void update();
+  bool retrying() const { return timer_.isActive(); }
 
   // The last try, as the event loop ends, then the rounds left are kept.
   void finish();

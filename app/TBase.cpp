@@ -46,7 +46,7 @@ TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), re
       layout::ClientHeight + (menuBarHeight > 0 ? menuBarHeight : menuBar()->sizeHint().height()));
   StartPlace::apply(this, QPoint(layout::WindowLeft, layout::WindowTop), clientScroller_);
   FormCreate();
-  new PendingRounds(records_, this);  // rounds not booked at once, retried
+  pendingRounds_ = new PendingRounds(records_, this);  // rounds not booked at once, retried
 }
 
 TBase::~TBase() = default;

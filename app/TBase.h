@@ -17,6 +17,7 @@ namespace vkn {
 class BoardCanvas;
 class MenuItem;
 class NameEdit;
+class PendingRounds;
 class Platform;
 class RecordsFile;
 class TForm1;
@@ -102,6 +103,7 @@ class TBase final : public QMainWindow, private GameHost {
   std::array<MenuItem*, 4> characterItems_ = {};  // by level
 
   std::unique_ptr<Game> game_;
+  PendingRounds* pendingRounds_ = nullptr;
   TForm1* Form1_ = nullptr;
   // The picture a player picture shows, 0..4, kept on the control.
   static constexpr const char* kPictureIndex = "pictureIndex";

@@ -6,6 +6,7 @@
 #include "Characters.h"
 #include "MenuItem.h"
 #include "NameEdit.h"
+#include "PendingRounds.h"
 #include "Platform.h"
 #include "PlayerNames.h"
 #include "RecordsFile.h"
@@ -22,13 +23,17 @@ const QString kResetRecordsFailedText = QStringLiteral("ошибка очист�
 }  // namespace
 
 void TBase::SaveRecords() {
-  if (!records_.save(game_->state().Outcome, Player1_->text(), Player2_->text())) {
+  const bool saved = records_.save(game_->state().Outcome, Player1_->text(), Player2_->text());
+  pendingRounds_->update();
+  if (!saved) {
     platform_.showMessage(this, kSaveRecordsFailedText);
   }
 }
 
 void TBase::MenuItem23Click() {
-  if (!records_.reset()) {
+  const bool reset = records_.reset();
+  pendingRounds_->update();
+  if (!reset) {
     platform_.showMessage(this, kResetRecordsFailedText);
   }
 }

@@ -10,8 +10,7 @@ int main(int argc, char* argv[]) {
   vkn::prepareApplication();
   vkn::GameWindows windows;
   application.setPlatform(&windows.platform);
-  windows.Base.show();
-  const int code = vkn::GuardedApplication::exec();
+  const int code = orderlyEnd.exec(windows.Base);
   application.setPlatform(nullptr);
   return code;
 }

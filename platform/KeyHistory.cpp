@@ -57,7 +57,11 @@ KeyHistory& KeyHistory::instance() {
 }
 
 quint64 KeyHistory::repeatInterval() {
-  const int rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  const qreal rate = QGuiApplication::styleHints()->keyboardAutoRepeatRateF();
+#else
+  const qreal rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();
+#endif
   return rate > 0 ? static_cast<quint64>(1000 / rate) : 40;
 }
 

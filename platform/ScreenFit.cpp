@@ -20,4 +20,22 @@ QPoint fitInside(const QRect& frame, const QRect& area) {
           fitSpan(frame.y(), frame.height(), area.y(), area.height())};
 }
 
+QMargins toldFrame(const QMargins& reported, bool underX) {
+  const bool unframed = reported.left() < 0 || reported.top() < 0 || reported.right() < 0 ||
+                        reported.bottom() < 0 ||
+                        (reported.left() == 0 && reported.top() == 0 &&
+                         (reported.right() != 0 || reported.bottom() != 0));
+  return unframed && underX ? QMargins() : reported;
+}
+
+QRect waylandArea(const QRect& output) {
+  return output.adjusted(0, kWaylandPanelRoom, 0, 0);
+}
+
+QMargins waylandFrame(const QMargins& reported) {
+  QMargins frame = reported;
+  frame.setTop(std::max(frame.top(), kWaylandTitleBarRoom));
+  return frame;
+}
+
 }  // namespace vkn

@@ -36,27 +36,16 @@ QMargins StartPlace::frameMargins() const {
   // Asked of the native window: the widget keeps the frame it knew at the
   // window's last move, and a window manager may tell the frame later.
   if (const QWindow* native = window_->windowHandle()) {
-    // Under X, until the window manager has told the frame's extents, Qt
-    // works the frame out from the window's parent; before the window is
-    // framed that parent is the window itself or no frame at all, and the
-    // margins come out as the difference between the server's size and the
-    // size Qt last asked for: negative, or nothing left and above with
-    // something right or below. No frame is known yet then. (Elsewhere a
-    // frame may well overlap the client area by a pixel, as under Wine.)
-    const QMargins margins = native->frameMargins();
-    const bool unframed = margins.left() < 0 || margins.top() < 0 || margins.right() < 0 ||
-                          margins.bottom() < 0 ||
-                          (margins.left() == 0 && margins.top() == 0 &&
-                           (margins.right() != 0 || margins.bottom() != 0));
-    if (unframed && QGuiApplication::platformName() == QLatin1String("xcb")) {
-      return {};
-    }
-    return margins;
+    return toldFrame(native->frameMargins(), QGuiApplication::platformName() == "xcb");
   }
   const QRect frame = window_->frameGeometry();
   const QRect inside = window_->geometry();
   return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
           frame.bottom() - inside.bottom()};
+}
+
+bool StartPlace::underWayland() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void StartPlace::fitToNewFrame(bool configured) {
@@ -111,8 +100,12 @@ void StartPlace::fit() {
     // the right and bottom edges by that much.
     area.adjust(0, 0, -2, -2);
   }
-  const QMargins margins = frameMargins();
+  QMargins margins = frameMargins();
   margins_ = margins;
+  if (underWayland()) {
+    area = waylandArea(area);
+    margins = waylandFrame(margins);
+  }
   QSize size = size_;
   if (client_ != nullptr) {
     const QSize room = area.size().shrunkBy(margins);
@@ -181,6 +174,13 @@ bool StartPlace::eventFilter(QObject* watched, QEvent* event) {
     fit();
     QWindow* native = window_->windowHandle();
     if (native == nullptr) {
+      deleteLater();
+      return false;
+    }
+    if (underWayland()) {
+      // The compositor places the window and may give it a size of its own
+      // (a tiling one gives it the tile) as it first shows it: that stands,
+      // never asked back, so the window does not change as it goes on.
       deleteLater();
       return false;
     }

@@ -37,6 +37,7 @@ class StartPlace final : public QObject, public QAbstractNativeEventFilter {
   StartPlace(QWidget* window, QPoint place, QAbstractScrollArea* client);
   ~StartPlace() override;
   QMargins frameMargins() const;
+  static bool underWayland();
   void fit();
   // Places the window again if its frame has changed since it was placed,
   // or the window is elsewhere (a few times); done for good once the window

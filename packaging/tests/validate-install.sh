@@ -162,8 +162,9 @@ report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: 
 [ -z "$report" ] || fail "desktop-file-validate: $report"
 # appstreamcli, strict: every note fails, but for two that say only what the
 # game does not have yet or what an older validator does not know yet: a
-# homepage while the address is the placeholder, and the developer's own
-# element (AppStream 1.0's), unknown to AppStream 0.16 (Debian 12).
+# homepage, which AppStream 1.0 (Debian 13) asks for, while the address is
+# the placeholder; and the `developer` block, 1.0's in place of the
+# deprecated `developer_name`, which 0.16 (Debian 12) does not know.
 appstream_report() {
   local report status=0
   report=$(appstreamcli "$@" --no-net --explain 2>&1) || status=$?

@@ -574,7 +574,7 @@ void TestAccessibility::recordsGridIsATable() {
   QCOMPARE(grid->childAt(centre.x(), centre.y()), first);
 
   // Moving through the cells with the keys tells the cell reached.
-  QApplication::setActiveWindow(window.form1.get());
+  activate(window.form1.get());
   window.form1->TableofRecords->setFocus();
   QTRY_VERIFY(window.form1->TableofRecords->hasFocus());
   heard.clear();

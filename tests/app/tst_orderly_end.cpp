@@ -3,6 +3,7 @@
 // loop is stuck or a second signal comes.
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -99,6 +100,41 @@ class OrderlyEndTest : public QObject {
     QVERIFY2(game.said().endsWith("ended\n"), game.said().constData());
     QFile file(dir.filePath(QStringLiteral("records.dat")));
     QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), records);
+  }
+
+  // The start-up message about an unreadable records file (here a FIFO) is
+  // up before the game's own event loop runs: a signal then closes it and
+  // ends the game at once, in order, the main window never shown.
+  void endsInOrderAtTheStartupMessage_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int{SIGTERM};
+    QTest::newRow("SIGHUP") << int{SIGHUP};
+  }
+
+  void endsInOrderAtTheStartupMessage() {
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("records.dat"))).constData(), 0600),
+        0);
+    Game game(dir.path(), {QStringLiteral("start")});
+    QVERIFY2(game.waitFor("box:нет доступа к файлу рекордов!"), game.said().constData());
+    game.signal(signal);
+    QCOMPARE(game.ended(), 0);
+    QCOMPARE(game.said(), QByteArray("box:нет доступа к файлу рекордов!\nended\n"));
+  }
+
+  // An orderly end that has begun but does not finish (its last try of the
+  // rounds never returns) is cut short at its limit, shortened here from
+  // the game's 20 seconds to one.
+  void stuckOrderlyEndIsCutShortAtItsLimit() {
+    QTemporaryDir dir;
+    Game game(dir.path(), {QStringLiteral("stuck-end"), QStringLiteral("3"), QStringLiteral("1")});
+    QVERIFY2(game.waitFor("ready"), game.said().constData());
+    game.signal(SIGTERM);
+    QVERIFY2(game.waitFor("ending"), game.said().constData());
+    QCOMPARE(game.ended(), 128 + SIGTERM);
+    QVERIFY(!game.said().contains("ended"));
   }
 
   // A game whose event loop is stuck ends all the same: when the loop has

@@ -107,6 +107,16 @@ struct GameMenu {
   }
 };
 
+// Moves the pointer from one place to another in steps, as a real pointer's
+// motion events come: Qt 6.8's menus take a single jump after a key opened
+// them for no motion of the pointer.
+void pointAt(QWidget* widget, QPoint from, QPoint to) {
+  constexpr int kSteps = 8;
+  for (int step = 1; step <= kSteps; ++step) {
+    QTest::mouseMove(widget, from + (to - from) * step / kSteps);
+  }
+}
+
 // Sends a key to the innermost open menu.
 void key(Qt::Key k) {
   QWidget* popup = QApplication::activePopupWidget();
@@ -272,7 +282,7 @@ void TestMenuItem::submenuOpeningRaisesClickEveryTime() {
   QStringList expected;
   for (int opening = 1; opening <= 3; ++opening) {
     if (how == "mouse") {
-      QTest::mouseMove(opponentMenu, itemCentre);
+      pointAt(opponentMenu, friendCentre, itemCentre);
     } else {
       if (opening == 1) {
         key(Qt::Key_Down);
@@ -285,7 +295,7 @@ void TestMenuItem::submenuOpeningRaisesClickEveryTime() {
 
     // Close the submenu again without choosing.
     if (how == "mouse") {
-      QTest::mouseMove(opponentMenu, friendCentre);
+      pointAt(opponentMenu, itemCentre, friendCentre);
       QTRY_VERIFY_WITH_TIMEOUT(!characters->isVisible(), 60000);
     } else {
       key(Qt::Key_Left);

@@ -49,18 +49,20 @@ QByteArray encoded(const QString& path) {
 
 // Runs `script` (sh) as root in a mount namespace of its own, so that what
 // it mounts goes when it ends: its arguments are `arguments`, then the path
-// of the game copied into `box`. It exits with 90 where it cannot mount.
+// of the game copied into `box`. It exits with 90 where it cannot mount,
+// and so does the whole run where no such namespace can be made (in a
+// chroot whose root is no mount point, `unshare` refuses the propagation).
 ChildResult withPrivateMounts(const Sandbox& box, const QString& script,
                               const QStringList& arguments) {
-  QStringList wrapper{QStringLiteral("unshare"),
-                      QStringLiteral("-m"),
-                      QStringLiteral("--propagation"),
-                      QStringLiteral("private"),
-                      QStringLiteral("sh"),
-                      QStringLiteral("-c"),
-                      script,
-                      QStringLiteral("sh")};
-  wrapper << arguments;
+  const QStringList unshare{QStringLiteral("unshare"), QStringLiteral("-m"),
+                            QStringLiteral("--propagation"), QStringLiteral("private")};
+  const ChildResult probe = box.run({}, 60, unshare + QStringList{QStringLiteral("true")});
+  if (probe.finished && probe.exitCode != 0) {
+    return {true, 90, {}, probe.errors};
+  }
+  QStringList wrapper = unshare;
+  wrapper << QStringLiteral("sh") << QStringLiteral("-c") << script << QStringLiteral("sh")
+          << arguments;
   return box.run({}, 60, wrapper);
 }
 

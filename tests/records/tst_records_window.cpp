@@ -408,13 +408,13 @@ class RecordsWindowTest : public QObject {
     QCOMPARE(tooltipAt(grid, QPoint(nameX, 2 * row + 3)), QString());  // "Ян"
     QCOMPARE(tooltipAt(grid, QPoint(5, row + 3)), QString());          // "1"
     QCOMPARE(tooltipAt(grid, QPoint(nameX, 3 * row + 3)), QString());  // below the rows
-    // The headers likewise, whatever the font makes of them.
-    const int lossesX = grid->columnWidth(0) + 3 * 80 - 40;
-    const QString losses = QStringLiteral("Проигрыши");
-    const bool cut = grid->fontMetrics().horizontalAdvance(losses) > 80 - 2 - 2;
-    QCOMPARE(tooltipAt(grid, QPoint(lossesX, 3)), cut ? losses : QString());
+    // A header is never cut, whatever the font: its column widens for it
+    // (tst_records_header), and it has no tooltip. A name still may be.
     grid->setFont(QFont(grid->font().family(), 40));
-    QCOMPARE(tooltipAt(grid, QPoint(lossesX, 3)), losses);
+    const int headerX = grid->columnWidth(0) + 10;
+    QVERIFY(grid->fontMetrics().horizontalAdvance(QStringLiteral("Имя")) > 80 - 2 - 2);
+    QCOMPARE(tooltipAt(grid, QPoint(headerX, 3)), QString());
+    QCOMPARE(tooltipAt(grid, QPoint(headerX, grid->rowHeight() + 3)), longName);
   }
 
   // A folder by the file's name is no file, as if there were none: no

@@ -22,8 +22,17 @@
 
 namespace vkn::testing {
 
-// The game's two windows as the program builds them, in a fresh working
-// directory (so "records.dat" starts missing), with the desktop faked.
+// Makes a shown window the active one: at once where Qt still lets a test
+// set it, else as the desktop grants it.
+inline void activate(QWidget* window) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  window->activateWindow();
+  (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 60000);
+#else
+  QApplication::setActiveWindow(window);
+#endif
+}
+
 class GameWindow {
  public:
   GameWindow() : previousDir_(QDir::currentPath()) {
@@ -32,8 +41,8 @@ class GameWindow {
     form1 = std::make_unique<TForm1>(base.get(), desktop, records);
     base->setRecordsWindow(form1.get());
     base->show();
-    QApplication::setActiveWindow(base.get());
     (void)QTest::qWaitForWindowExposed(base.get(), 60000);
+    activate(base.get());
   }
   ~GameWindow() {
     form1.reset();

@@ -77,12 +77,13 @@ int main(int argc, char* argv[]) {
   const QString input = QString::fromLocal8Bit(argv[1]);
   const QString output = QString::fromLocal8Bit(argv[2]);
 
+  qInstallMessageHandler(countingMessageHandler);
   // Only the core application: SVG painting into a QImage is pure raster work.
   QCoreApplication application(argc, argv);
-  // Counted from here on: what the application says while it starts is about
-  // the build machine (Qt 6.8 warns of a locale that is not UTF-8, as in a
-  // fresh root with no LANG), not about the drawing.
-  qInstallMessageHandler(countingMessageHandler);
+  // Only what reading and painting the drawing prints counts: a note on the
+  // environment (Qt 6.8 warns at start in a locale that is not UTF-8) is
+  // about the machine, not the picture.
+  warningCount = 0;
 
   QFile file(input);
   if (!file.open(QIODevice::ReadOnly)) {
