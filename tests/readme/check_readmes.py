@@ -423,11 +423,13 @@ def check_release_table():
     for package, what in (("orca", "orca"), ("libqt6core6", "qt"), ("libqt6core6t64", "qt"),
                           ("g++", "gcc"), ("clang", "clang")):
         try:
-            version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
-                                     capture_output=True, text=True, check=True).stdout
+            status = subprocess.run(["dpkg-query", "-W", "-f=${Status} ${Version}", package],
+                                    capture_output=True, text=True, check=True).stdout
         except (OSError, subprocess.CalledProcessError):
             continue
-        version = re.sub(r"^\d+:", "", version)
+        if not status.startswith("install ok installed "):
+            continue
+        version = re.sub(r"^\d+:", "", status.split()[-1])
         if not (version == facts[what] or version.startswith(facts[what] + ".") or
                 version.startswith(facts[what] + "-") or version.startswith(facts[what] + "+")):
             fail("this check says Debian %s ships %s %s, but here %s is %s" % (
