@@ -257,8 +257,13 @@ def check_time(m, src):
     unit = m.group("u")
     unit = {"с": "s", "мин": "min", "минут": "min", "минуты": "min", "минуту": "min",
             "minutes": "min", "minute": "min"}.get(unit, unit)
-    if not re.search(r"(?<![\d.])%s %s\b" % (re.escape(value), unit), measured):
-        return "%s %s, which docs/building.md's \"How long it takes\" does not give" % (value, unit)
+    jobs = m.groupdict().get("jobs")
+    wanted = r"(?<![\d.])%s %s\b" % (re.escape(value), unit)
+    if jobs:
+        wanted += r" with %s jobs" % jobs
+    if not re.search(wanted, measured):
+        return "%s %s%s, which docs/building.md's \"How long it takes\" does not give" % (
+            value, unit, " with %s jobs" % jobs if jobs else "")
     return None
 
 
@@ -356,7 +361,8 @@ FACTS = [
     ("a name's Cyrillic letters", r"(?P<n>\d+) (?:Cyrillic letters|русских букв)", check_name_bytes(2)),
     ("a name's Latin letters", r"(?P<n>\d+) (?:Latin|латинских)", check_name_bytes(1)),
     ("a measured time",
-     r"(?P<t>\d+(?:[.,]\d+)?)\s+(?P<u>s|min|minutes?|с|мин|минуты?|минут|минуту)\b",
+     r"(?P<t>\d+(?:[.,]\d+)?)\s+(?P<u>s|min|minutes?|с|мин|минуты?|минут|минуту)\b"
+     r"(?: with (?P<jobs>\d+) jobs)?",
      check_time),
     ("the machine measured on", r"(?P<n>\d+)-core|(?P<n_ru>\d+) ядрами", check_cores),
     ("a row of the strength table",
