@@ -349,7 +349,9 @@ def check_windows_bits(m, src):
 FACTS = [
     ("the board", r"(?P<n>\d) × (?P<m>\d) board|поле (?P<n2>\d) × (?P<m2>\d)", check_board),
     ("a player", r"\b(?:[Pp]layer|name) (?P<n>[12])\b", check_player),
-    ("the tested releases", r"Debian (?P<a>\d+)(?:,? (?:or|and|или|и) (?:Debian )?(?P<b>\d+))?",
+    ("the tested releases",
+     r"Debian (?P<a>\d+)(?:,? (?:or|and|или|и) (?:Debian )?(?P<b>\d+)(?!\d|[.,]\d)"
+     r"(?!\s+(?:s|с|min|мин|minutes?|минут\w*)\b))?",
      check_releases),
     ("Orca on a release", r"Orca (?P<v>\d+)\b(?=[^.]*?Debian (?P<release>\d+))", check_release_fact("orca")),
     ("the window's size", r"(?P<w>\d+) × (?P<h>\d+) (?:px|пиксел)", check_window_size),
