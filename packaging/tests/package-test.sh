@@ -67,7 +67,9 @@ cleanup() {
 trap cleanup EXIT
 
 # --- Build ---------------------------------------------------------------------
-cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+# Under a user's umask of 002, Debian 13's default: the package's modes must
+# not follow it.
+(umask 002 && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work") >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 debs=("$work"/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made ${#debs[@]} packages"
@@ -107,6 +109,10 @@ wanted=$(printf '%s\n' "${expected[@]}" | sort)
 $files
 instead of:
 $wanted"
+# Folders and programs rwxr-xr-x, other files rw-r--r--, all root's.
+modes=$(dpkg-deb -c "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--)$/ || $2 != "root/root" { print $1, $2, $6 }')
+[ -z "$modes" ] || fail "the package holds, with modes or owners Debian's packages do not have:
+$modes"
 
 # --- lintian, the release's own, where it is installed ------------------------------
 # No error and no warning, but for those that say only what the game does not
