@@ -73,6 +73,10 @@ if [ "$what" != play ] && [ "$what" != package ]; then
     # dex), and the Debian package checked by lintian.
     libglib2.0-bin libgtk-3-bin dex lintian
   )
+  packages+=(
+    # The records' crash test on a real file system: an ext4 image (mkfs.ext4).
+    e2fsprogs
+  )
 fi
 if [ "$what" = windows ]; then
   packages+=(

@@ -142,7 +142,7 @@ class Sources:
         self.root = root
 
     def constant(self, path, pattern):
-        m = re.search(pattern, read(self.root, path))
+        m = re.search(pattern, read(self.root, path), re.M)
         if not m:
             raise LookupError("%s no longer has %s" % (path, pattern))
         return int(m.group(1))
@@ -339,6 +339,23 @@ def check_windows_versions(m, src):
     return None
 
 
+def check_fuzz(what, pattern):
+    def check(m, src):
+        value = src.constant("tests/accessibility/atspi_fuzz.py", pattern)
+        given = int(m.group("n").replace(",", ""))
+        return None if given == value else \
+            "%s %d, but tests/accessibility/atspi_fuzz.py gives %d" % (what, given, value)
+    return check
+
+
+def check_release_qts(m, src):
+    shipped = {facts["qt"] for facts in RELEASES.values()}
+    named = {v for v in m.group("a", "b") if v}
+    return None if named <= shipped else \
+        "Qt %s, but the tested releases ship Qt %s" % (" and ".join(sorted(named)),
+                                                       " and ".join(sorted(shipped)))
+
+
 def check_windows_bits(m, src):
     return None if m.group("n") == "64" and "win64" in read(src.root, "packaging/windows/WindowsPackage.cmake") \
         else "%s-bit Windows, but the Windows packages are win64" % m.group("n")
@@ -363,7 +380,7 @@ FACTS = [
     ("a name's Cyrillic letters", r"(?P<n>\d+) (?:Cyrillic letters|русских букв)", check_name_bytes(2)),
     ("a name's Latin letters", r"(?P<n>\d+) (?:Latin|латинских)", check_name_bytes(1)),
     ("a measured time",
-     r"(?P<t>\d+(?:[.,]\d+)?)\s+(?P<u>s|min|minutes?|с|мин|минуты?|минут|минуту)\b"
+     r"(?<!within )(?<![\d.,])(?P<t>\d+(?:[.,]\d+)?)\s+(?P<u>s|min|minutes?|с|мин|минуты?|минут|минуту)\b"
      r"(?: with (?P<jobs>\d+) jobs)?",
      check_time),
     ("the machine measured on", r"(?P<n>\d+)-core|(?P<n_ru>\d+) ядрами", check_cores),
@@ -379,6 +396,12 @@ FACTS = [
     ("Qt of the Windows packages", r"Qt (?P<v>\d+\.\d+\.\d+)'s DLLs", check_windows_qt),
     ("the Windows versions", r"Windows (?P<a>\d+) (?:or|и|или) (?P<b>\d+)", check_windows_versions),
     ("the Windows bits", r"(?P<n>\d+)-(?:bit|битн)", check_windows_bits),
+    ("the Qt of the tested releases", r"Qt (?P<a>\d+\.\d+)(?![.\d])(?: and (?P<b>\d+\.\d+)(?![.\d]))?",
+     check_release_qts),
+    ("the accessibility fuzz's requests", r"(?P<n>\d{1,3}(?:,\d{3})*) requests of its own",
+     check_fuzz("requests", r"^REQUESTS = (\d+)")),
+    ("the accessibility fuzz's guard", r"answered within (?P<n>\d+) s\b",
+     check_fuzz("an answer within", r"^GUARD = (\d+)")),
 ]
 
 # Numbers that name rather than count; they cannot drift.
