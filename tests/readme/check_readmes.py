@@ -375,7 +375,7 @@ FACTS = [
     ("the pause after a win", r"(?P<n>\d+)-second pause|через (?P<n_ru>\d+) секунд",
      check_seconds("game/Game.cpp", r"WinPauseMs = (\d+);", "the pause after a win")),
     ("the retry of unsaved rounds", r"every (?P<n>\d+) seconds|каждые (?P<n_ru>\d+)\s+секунд",
-     check_seconds("app/PendingRounds.h", r"kRetryEvery\{(\d+)\}", "the retry of unsaved rounds")),
+     check_seconds("app/UnbookedRetry.h", r"kRetryEvery\{(\d+)\}", "the retry of unsaved rounds")),
     ("a name's bytes", r"(?P<n>\d+) (?:bytes|байт)", check_name_bytes(1)),
     ("a name's Cyrillic letters", r"(?P<n>\d+) (?:Cyrillic letters|русских букв)", check_name_bytes(2)),
     ("a name's Latin letters", r"(?P<n>\d+) (?:Latin|латинских)", check_name_bytes(1)),
