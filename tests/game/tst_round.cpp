@@ -204,48 +204,40 @@ class RoundTest : public QObject {
     QTest::addColumn<QString>("board");  // after the moves
     QTest::addColumn<bool>("player1Turn");
 
+    // What a completed line sets off: its stroke, the window repainted at
+    // once, the pause and the message.
+    const auto won = [](const char* line, const QString& name) {
+      return QStringList{QStringLiteral("stroke ") + QLatin1String(line), "refresh", "pause 2000",
+                         QStringLiteral("message Ура победил ") + name};
+    };
+    // The next round: the result booked, the score shown after a win, the
+    // window repainted and the cells blanked.
+    const auto next = [](int outcome, const char* score) {
+      QStringList steps{QStringLiteral("save %1").arg(outcome)};
+      if (score != nullptr) {
+        steps.append(QStringLiteral("score ") + QLatin1String(score));
+      }
+      return steps + QStringList{"refresh", "cleared"};
+    };
+
     QTest::newRow("friend: X takes the middle column")
         << QStringList{} << QList<int>{2, 1, 5, 3, 8}
-        << QStringList{"X 2",     "0 1",        "X 5",
-                       "0 3",     "X 8",        "stroke 2-5-8",
-                       "refresh", "pause 2000", "message Ура победил Игрок 1",
-                       "save 1",  "score 1:0",  "refresh",
-                       "cleared"}
+        << QStringList{"X 2", "0 1", "X 5", "0 3", "X 8"} + won("2-5-8", "Игрок 1") + next(1, "1:0")
         << "---------" << true;
     QTest::newRow("friend: 0 takes the diagonal 3-5-7, the names as the boxes hold them")
         << QStringList{"names Аня|"} << QList<int>{1, 3, 2, 5, 9, 7}
-        << QStringList{"X 1",    "0 3",          "X 2",     "0 5",        "X 9",
-                       "0 7",    "stroke 3-5-7", "refresh", "pause 2000", "message Ура победил ",
-                       "save 2", "score 0:1",    "refresh", "cleared"}
+        << QStringList{"X 1", "0 3", "X 2", "0 5", "X 9", "0 7"} + won("3-5-7", "") + next(2, "0:1")
         << "---------" << true;
     QTest::newRow("one move completes two lines: two strokes, one booking")
         << QStringList{} << QList<int>{2, 5, 3, 6, 4, 8, 7, 9, 1}
-        << QStringList{"X 2",
-                       "0 5",
-                       "X 3",
-                       "0 6",
-                       "X 4",
-                       "0 8",
-                       "X 7",
-                       "0 9",
-                       "X 1",
-                       "stroke 1-2-3",
-                       "refresh",
-                       "pause 2000",
-                       "message Ура победил Игрок 1",
-                       "stroke 1-4-7",
-                       "refresh",
-                       "pause 2000",
-                       "message Ура победил Игрок 1",
-                       "save 1",
-                       "score 1:0",
-                       "refresh",
-                       "cleared"}
+        << QStringList{"X 2", "0 5", "X 3", "0 6", "X 4", "0 8", "X 7", "0 9", "X 1"} +
+               won("1-2-3", "Игрок 1") + won("1-4-7", "Игрок 1") + next(1, "1:0")
         << "---------" << true;
     QTest::newRow("draw: no stroke, no pause, booked, the score kept")
         << QStringList{} << QList<int>{1, 2, 3, 5, 4, 6, 8, 7, 9}
-        << QStringList{"X 1", "0 2", "X 3",           "0 5",    "X 4",     "0 6",    "X 8",
-                       "0 7", "X 9", "message Ничья", "save 3", "refresh", "cleared"}
+        << QStringList{"X 1", "0 2", "X 3", "0 5", "X 4",
+                       "0 6", "X 8", "0 7", "X 9", "message Ничья"} +
+               next(3, nullptr)
         << "---------" << true;
     QTest::newRow("an occupied cell takes no mark")
         << QStringList{} << QList<int>{5, 5} << QStringList{"X 5"} << "----X----" << false;
@@ -254,54 +246,36 @@ class RoundTest : public QObject {
         << true;
     QTest::newRow("computer wins with the name in its box")
         << QStringList{"names Игрок 1|Пухтик", "computer"} << QList<int>{1, 2, 4}
-        << QStringList{"X 1",          "0 5",
-                       "X 2",          "0 3",
-                       "X 4",          "0 7",
-                       "stroke 3-5-7", "refresh",
-                       "pause 2000",   "message Ура победил Пухтик",
-                       "save 2",       "score 0:1",
-                       "refresh",      "cleared"}
+        << QStringList{"X 1", "0 5", "X 2", "0 3", "X 4", "0 7"} + won("3-5-7", "Пухтик") +
+               next(2, "0:1")
         << "---------" << true;
-    // 0 ends each of these rounds, which leaves player 1 to move: only the
-    // first-mover setting moves the turn on.
-    const QStringList zeroWins = {
-        "X 1",    "0 4",          "X 2",     "0 5",        "X 9",
-        "0 6",    "stroke 4-5-6", "refresh", "pause 2000", "message Ура победил Игрок 2",
-        "save 2", "score 0:1",    "refresh", "cleared"};
+    // 0 ends these rounds, which leaves player 1 to move, X the others: only
+    // the first-mover setting moves the turn on.
+    const QStringList zeroWins = QStringList{"X 1", "0 4", "X 2", "0 5", "X 9", "0 6"} +
+                                 won("4-5-6", "Игрок 2") + next(2, "0:1");
+    const QStringList crossWins =
+        QStringList{"X 1", "0 4", "X 2", "0 5", "X 3"} + won("1-2-3", "Игрок 1") + next(1, "1:0");
     QTest::newRow("friend, player 2 first: the next round opens with a 0")
         << QStringList{"first 2"} << QList<int>{1, 4, 2, 5, 9, 6, 7}
-        << zeroWins + QStringList{"0 7"} << "------0--" << true;
-    QTest::newRow("neither first: the turn stays as the last move left it")
-        << QStringList{"first neither"} << QList<int>{1, 4, 2, 5, 9, 6, 7}
-        << zeroWins + QStringList{"X 7"} << "------X--" << false;
-    QTest::newRow("neither first, X's win: player 2 opens, as X's move left it")
-        << QStringList{"first neither"} << QList<int>{1, 4, 2, 5, 3, 7}
-        << QStringList{"X 1",     "0 4",        "X 2",
-                       "0 5",     "X 3",        "stroke 1-2-3",
-                       "refresh", "pause 2000", "message Ура победил Игрок 1",
-                       "save 1",  "score 1:0",  "refresh",
-                       "cleared", "0 7"}
-        << "------0--" << true;
-    QTest::newRow("both first: player 2 opens")
-        << QStringList{"first both"} << QList<int>{1, 4, 2, 5, 9, 6, 7}
         << zeroWins + QStringList{"0 7"} << "------0--" << true;
     QTest::newRow("player 1 first, by default")
         << QStringList{} << QList<int>{1, 4, 2, 5, 9, 6, 7} << zeroWins + QStringList{"X 7"}
         << "------X--" << false;
+    QTest::newRow("neither first, 0's win: player 1 opens, as 0's move left it")
+        << QStringList{"first neither"} << QList<int>{1, 4, 2, 5, 9, 6, 7}
+        << zeroWins + QStringList{"X 7"} << "------X--" << false;
+    QTest::newRow("neither first, X's win: player 2 opens, as X's move left it")
+        << QStringList{"first neither"} << QList<int>{1, 4, 2, 5, 3, 7}
+        << crossWins + QStringList{"0 7"} << "------0--" << true;
+    QTest::newRow("both first: player 2 opens")
+        << QStringList{"first both"} << QList<int>{1, 4, 2, 5, 9, 6, 7}
+        << zeroWins + QStringList{"0 7"} << "------0--" << true;
     // The computer answers only while the round of the move goes on: its one
     // mark on the next board is its opening, and no outcome check follows it.
     QTest::newRow("computer, player 2 first: X's win, then the computer opens")
         << QStringList{"computer", tickOpeningAt5(), "first 2", "position X0X0X00X-"}
-        << QList<int>{9} << QStringList{"X 9",
-                                        "stroke 1-5-9",
-                                        "refresh",
-                                        "pause 2000",
-                                        "message Ура победил Игрок 1",
-                                        "save 1",
-                                        "score 1:0",
-                                        "refresh",
-                                        "cleared",
-                                        "0 5"}
+        << QList<int>{9}
+        << QStringList{"X 9"} + won("1-5-9", "Игрок 1") + next(1, "1:0") + QStringList{"0 5"}
         << "----0----" << true;
   }
   void rounds() {
