@@ -68,6 +68,10 @@ if [ "$what" != play ] && [ "$what" != package ]; then
     # GNOME, Xfce, MATE and Cinnamon users have.
     sway grim qt6-gtk-platformtheme
   )
+  packages+=(
+    # The KWin round: KWin's Wayland session and its Breeze title bars.
+    kwin-wayland kwin-style-breeze
+  )
 fi
 if [ "$what" = windows ]; then
   packages+=(
