@@ -4,6 +4,9 @@
 #include <QAccessible>
 #include <QLineEdit>
 
+#ifdef VKN_ATSPI_SCREEN
+#include "AtSpiScreen.h"
+#endif
 #include "BoardAccessible.h"
 #include "BoardCanvas.h"
 #include "CheckableMenuItem.h"
@@ -87,6 +90,9 @@ void whenActive(QObject* owner, std::function<void()> apply) {
 void install() {
   static const bool installed = [] {
     QAccessible::installFactory(factory);
+#ifdef VKN_ATSPI_SCREEN
+    screenAtSpiRequests();
+#endif
     return true;
   }();
   (void)installed;

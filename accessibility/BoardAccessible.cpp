@@ -346,6 +346,11 @@ BoardAccessible::~BoardAccessible() {
 }
 
 QAccessibleInterface* BoardAccessible::cell(int cell) const {
+  // A cell number outside the board is a fault of ours: the game ends at once
+  // rather than take a neighbour's id (or memory) for the cell's.
+  if (cell < 1 || cell > 9) {
+    qFatal("no cell %d on the board", cell);
+  }
   QAccessible::Id& id = cells_[static_cast<std::size_t>(cell - 1)];
   if (id == 0) {
     id = QAccessible::registerAccessibleInterface(
@@ -410,11 +415,11 @@ QAccessibleInterface* BoardAccessible::cellAt(int row, int column) const {
 }
 
 QString BoardAccessible::columnDescription(int column) const {
-  return QStringLiteral("столбец %1").arg(column + 1);
+  return column >= 0 && column < 3 ? QStringLiteral("столбец %1").arg(column + 1) : QString();
 }
 
 QString BoardAccessible::rowDescription(int row) const {
-  return QStringLiteral("строка %1").arg(row + 1);
+  return row >= 0 && row < 3 ? QStringLiteral("строка %1").arg(row + 1) : QString();
 }
 
 }  // namespace vkn

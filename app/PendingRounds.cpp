@@ -6,8 +6,8 @@
 
 namespace vkn {
 
-PendingRounds::PendingRounds(RecordsFile& records, QObject* parent)
-    : QObject(parent), records_(records) {
+PendingRounds::PendingRounds(RecordsFile& records, QObject* parent, std::function<void()> afterTry)
+    : QObject(parent), records_(records), afterTry_(std::move(afterTry)) {
   timer_.setInterval(kRetryEvery);
   connect(&timer_, &QTimer::timeout, this, &PendingRounds::retry);
   connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
@@ -15,6 +15,7 @@ PendingRounds::PendingRounds(RecordsFile& records, QObject* parent)
   // Rounds other copies kept as they ended, and an update a crashed copy
   // left, are booked and finished as the game starts, if the lock is free.
   records_.bookPending(RecordsLock::Wait::No);
+  tried();
 }
 
 void PendingRounds::update() {
@@ -28,6 +29,7 @@ void PendingRounds::update() {
 void PendingRounds::retry() {
   if (records_.pendingRounds() > 0) {
     records_.bookPending(RecordsLock::Wait::No);
+    tried();
   }
   update();
 }
@@ -36,6 +38,12 @@ void PendingRounds::finish() {
   timer_.stop();
   if (records_.pendingRounds() > 0 && !records_.bookPending(RecordsLock::Wait::Yes)) {
     records_.keepPending();  // for the next copy that takes the lock
+  }
+}
+
+void PendingRounds::tried() {
+  if (afterTry_) {
+    afterTry_();
   }
 }
 

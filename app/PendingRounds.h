@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 
 namespace vkn {
 
@@ -12,16 +13,18 @@ class RecordsFile;
 // file keeps them pending, see RecordsFile::save): every few seconds while
 // one waits, and never else, so an idle game never wakes; without waiting
 // for another copy's lock, so the window never waits for a retry; and once
-// more, waiting as the end of a round does, as the game ends. A round still unbooked after that is
-// kept in a file beside the records for the next copy that takes the lock
-// (RecordsFile::keepPending). As it is made, it books what other copies kept. The records file must
+// more, waiting as the end of a round does, as the game ends. A round still
+// unbooked after that is kept in a file beside the records for the next copy
+// that takes the lock (RecordsFile::keepPending). As it is made, it books
+// what other copies kept. After each try `afterTry`, if given, runs (the
+// game tells the player what the records met). The records file must
 // outlive this object.
 class PendingRounds final : public QObject {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kRetryEvery{3000};
 
-  PendingRounds(RecordsFile& records, QObject* parent);
+  PendingRounds(RecordsFile& records, QObject* parent, std::function<void()> afterTry = {});
 
   // After every records operation that may leave rounds pending: the
   // retries run while one is.
@@ -34,7 +37,10 @@ class PendingRounds final : public QObject {
  private:
   void retry();
 
+  void tried();
+
   RecordsFile& records_;
+  std::function<void()> afterTry_;
   QTimer timer_;
 };
 

@@ -46,7 +46,8 @@ TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), re
       layout::ClientHeight + (menuBarHeight > 0 ? menuBarHeight : menuBar()->sizeHint().height()));
   StartPlace::apply(this, QPoint(layout::WindowLeft, layout::WindowTop), clientScroller_);
   FormCreate();
-  pendingRounds_ = new PendingRounds(records_, this);  // rounds not booked at once, retried
+  // Rounds not booked at once, retried; what the records met, told.
+  pendingRounds_ = new PendingRounds(records_, this, [this] { showRecordsProblems(); });
 }
 
 TBase::~TBase() = default;

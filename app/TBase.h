@@ -79,6 +79,9 @@ class TBase final : public QMainWindow, private GameHost {
   // Player 2's box and picture show the character of `level`.
   void showCharacter(int level);
   void editingDone(NameEdit* box, int player);
+  // Tells the player, once each, what the records met beside the file that
+  // keeps rounds from being saved safely (TBaseHandlers.cpp).
+  void showRecordsProblems();
 
   Platform& platform_;
   RecordsFile& records_;

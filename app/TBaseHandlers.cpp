@@ -1,6 +1,7 @@
 #include "TBase.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include "CharacterItems.h"
 #include "Characters.h"
@@ -20,6 +21,31 @@ namespace {
 const QString kSaveRecordsFailedText = QStringLiteral("ошибка сохранения рекордов!");
 const QString kResetRecordsFailedText = QStringLiteral("ошибка очистки рекордов!");
 
+// What is wrong, and where: the file's full path, as the system writes it.
+QString problemText(const RecordsProblem& problem) {
+  const QString path = QDir::toNativeSeparators(problem.path);
+  const QString journal = problem.withTheFile
+                              ? QStringLiteral("журнал записи при файле «%1»").arg(path)
+                              : QStringLiteral("журнал записи «%1»").arg(path);
+  switch (problem.kind) {
+    case RecordsProblemKind::JournalNotOurs:
+      return QStringLiteral(
+                 "Рекорды: «%1» — не журнал этой игры (ссылка, папка, чужой или нечитаемый "
+                 "файл). Он не применён; удалите его.")
+          .arg(path);
+    case RecordsProblemKind::JournalUnfit:
+      return QStringLiteral("Рекорды: %1 не подходит к файлу рекордов и не применён.").arg(journal);
+    case RecordsProblemKind::JournalStuck:
+      return QStringLiteral("Рекорды: %1 не удаётся удалить; удалите его.").arg(journal);
+    case RecordsProblemKind::SharedNoJournal:
+      return QStringLiteral(
+                 "Рекорды не сохранены: у файла «%1» есть другое имя или другая папка, а его "
+                 "файловая система не хранит при файле журнал записи.")
+          .arg(path);
+  }
+  return {};
+}
+
 }  // namespace
 
 void TBase::SaveRecords() {
@@ -28,6 +54,7 @@ void TBase::SaveRecords() {
   if (!saved) {
     platform_.showMessage(this, kSaveRecordsFailedText);
   }
+  showRecordsProblems();
 }
 
 void TBase::MenuItem23Click() {
@@ -36,6 +63,13 @@ void TBase::MenuItem23Click() {
   if (!reset) {
     platform_.showMessage(this, kResetRecordsFailedText);
   }
+  showRecordsProblems();
+}
+
+void TBase::showRecordsProblems() {
+  for (const RecordsProblem& problem : records_.takeProblems()) {
+    platform_.showMessage(this, problemText(problem));
+  }
 }
 
 void TBase::BitBtn10Click() {
@@ -43,6 +77,7 @@ void TBase::BitBtn10Click() {
     return;
   }
   Form1_->FormCreate();
+  showRecordsProblems();  // a journal the reading found and would not play
   Form1_->ShowModal();
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <algorithm>
 
 #include "RecordEntry.h"
 
@@ -96,6 +97,71 @@ QString keptRoundsPath(const QString& realPath, int attempt) {
     path += QLatin1Char('-') + QString::number(attempt);
   }
   return path;
+}
+
+QString fileName(const QString& path) {
+  return path.mid(
+      std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+}
+
+QString besideFile(const QString& realPath, const QString& name) {
+  return realPath.left(realPath.size() - fileName(realPath).size()) + name;
+}
+
+QByteArray keptRoundsId(const QString& name, QByteArrayView bytes) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(name.toUtf8());
+  hash.addData(QByteArrayView("\0", 1));
+  hash.addData(bytes);
+  return hash.result().left(16);
+}
+
+FileError readOwnFile(const QString& path, RecordsFileLayer& layer, qint64 maxSize,
+                      QByteArray& out) {
+  FileHandle file;
+  if (const FileError opened = layer.openOwn(path, file); opened != FileError::None) {
+    return opened;
+  }
+  const qint64 size = layer.size(file);
+  if (size < 0) {
+    return FileError::Failed;
+  }
+  if (size > maxSize) {
+    return FileError::NotOurs;  // no file of the game's is this large
+  }
+  QByteArray bytes(size, '\0');
+  if (!layer.readFully(file, 0, bytes.data(), size)) {
+    return FileError::Failed;
+  }
+  out = std::move(bytes);
+  return FileError::None;
+}
+
+std::vector<KeptFile> readKeptFiles(const QString& realPath, RecordsFileLayer& layer,
+                                    std::size_t maxRounds) {
+  // The names sort as the times they were kept; the system lists them in
+  // any order.
+  QStringList paths = layer.filesStartingWith(keptRoundsPrefix(realPath));
+  std::sort(paths.begin(), paths.end());
+  std::vector<KeptFile> kept;
+  std::size_t rounds = 0;
+  for (const QString& path : paths) {
+    QByteArray bytes;
+    if (readOwnFile(path, layer, kMaxKeptRoundsSize, bytes) != FileError::None) {
+      continue;
+    }
+    std::optional<std::vector<PendingRound>> decoded = decodeKeptRounds(bytes);
+    if (!decoded) {
+      continue;
+    }
+    if (!kept.empty() && rounds + decoded->size() > maxRounds) {
+      break;  // the rest wait for the next update
+    }
+    rounds += decoded->size();
+    const QString name = fileName(path);
+    kept.push_back({path, name, keptRoundsId(name, bytes), std::move(*decoded)});
+  }
+  return kept;
 }
 
 }  // namespace vkn

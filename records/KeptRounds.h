@@ -5,25 +5,19 @@
 #include <optional>
 #include <vector>
 
-#include "RoundResult.h"
+#include "RecordsFileLayer.h"
+#include "RecordsUpdate.h"
 
 namespace vkn {
 
-// A finished round not yet booked: its result and the players' names in
-// their stored forms.
-struct PendingRound {
-  RoundResult outcome = RoundResult::None;
-  QByteArray name1;
-  QByteArray name2;
-};
-
 // The rounds a copy of the game could not book before it ended, kept in a
 // small file of their own beside the records file until a copy that holds
-// the lock takes them over: "<file>.pending-<time>-<process>", so that files
-// kept at once by two copies never share a name and sort in the order they
-// were kept. The file is written and synced without the lock; one that is
+// the lock books them: "<file>.pending-<time>-<process>", so that files kept
+// at once by two copies never share a name and sort in the order they were
+// kept. The file is written and synced without the lock; one that is
 // incomplete (still being written, or cut short by a crash) fails to decode
-// and is left alone.
+// and is left alone. It is removed only once its rounds are on disk, by the
+// update that books them (see RecordsJournal.h).
 //
 // Layout: "VKNPEND1", the number of rounds (4 bytes, little-endian); per
 // round its result (1 player 1 won, 2 player 2 won, 3 a draw), the length
@@ -39,5 +33,36 @@ QString keptRoundsPath(const QString& realPath, int attempt);
 
 // The largest kept file read: thousands of rounds.
 inline constexpr qint64 kMaxKeptRoundsSize = 1 << 20;
+
+// The last part of a path, after its last separator.
+QString fileName(const QString& path);
+// The path of the file `name` in the folder of `realPath`.
+QString besideFile(const QString& realPath, const QString& name);
+
+// What tells a kept file apart from every other, whatever folder it lies in:
+// its name (unique to the copy and the moment it was kept) and its bytes.
+QByteArray keptRoundsId(const QString& name, QByteArrayView bytes);
+
+// A kept file beside the records: its path, its name, its identity and its
+// rounds.
+struct KeptFile {
+  QString path;
+  QString name;
+  QByteArray id;
+  std::vector<PendingRound> rounds;
+};
+
+// The kept files beside the records file at `realPath` that are whole and
+// the game's own (see RecordsFileLayer::openOwn: never through a link, nor
+// another user's), in the order they were kept, whole files up to
+// `maxRounds` rounds in all. Any other file by such a name is left alone.
+std::vector<KeptFile> readKeptFiles(const QString& realPath, RecordsFileLayer& layer,
+                                    std::size_t maxRounds);
+
+// The bytes of a file the game left beside the records, opened as
+// RecordsFileLayer::openOwn() does: the error if it cannot be opened so, and
+// NotOurs if it is larger than `maxSize`.
+FileError readOwnFile(const QString& path, RecordsFileLayer& layer, qint64 maxSize,
+                      QByteArray& out);
 
 }  // namespace vkn

@@ -1,6 +1,7 @@
 #include "RecordsFile.h"
 
 #include <QDir>
+#include <cstdint>
 
 #include "RecordsJournal.h"
 #include "RecordsUpdate.h"
@@ -26,72 +27,29 @@ class Busy {
 
 }  // namespace
 
-Rewritten RecordsFile::rewrite(RecordsLock& lock, RecordsEdit& edit) {
-  const Rewritten done = rewriteRecords(lock, edit, layer_);
-  if (done != Rewritten::Done && lock.created()) {  // still ours: we hold its lock
-    layer_.remove(lock.realPath());
-  }
-  return done;
+namespace {
+
+// The most rounds booked in one update (whole kept files; the first one
+// whatever its size).
+constexpr std::size_t kMaxRoundsAtOnce = 4096;
+
+}  // namespace
+
+QString RecordsFile::realPath() const {
+  const QString real = layer_.resolve(path_);
+  return real.isEmpty() ? path_ : real;
 }
 
 bool RecordsFile::settle(RecordsLock& lock) {
-  if (finishJournal(lock, layer_) != FileError::None) {
-    if (lock.created()) {  // made only to be locked: no one's records
-      layer_.remove(lock.realPath());
-    }
-    return false;  // the file's state is not known: no update on top of it
-  }
-  takeOverKeptRounds(lock);
-  return true;
-}
-
-void RecordsFile::takeOverKeptRounds(RecordsLock& lock) {
-  std::vector<PendingRound> taken;
-  bool removed = false;
-  for (const QString& kept : layer_.filesStartingWith(keptRoundsPrefix(lock.realPath()))) {
-    FileHandle file;
-    if (layer_.openExisting(kept, false, file) != FileError::None) {
-      continue;
-    }
-    const qint64 size = layer_.size(file);
-    if (size < 0 || size > kMaxKeptRoundsSize) {
-      continue;
-    }
-    QByteArray bytes(size, '\0');
-    if (!layer_.readFully(file, 0, bytes.data(), size)) {
-      continue;
-    }
-    file.close();
-    // Incomplete: still being written by a copy that is ending, or cut
-    // short by a crash. Left alone.
-    const std::optional<std::vector<PendingRound>> rounds = decodeKeptRounds(bytes);
-    if (!rounds) {
-      continue;
-    }
-    // The rounds are this copy's once the file is gone, and only then: a
-    // file that cannot be removed would be taken over again.
-    if (!layer_.remove(kept)) {
-      continue;
-    }
-    removed = true;
-    taken.insert(taken.end(), rounds->begin(), rounds->end());
-  }
-  if (removed) {
-    layer_.syncFolder(keptRoundsPrefix(lock.realPath()));
-  }
-  pending_.insert(pending_.begin(), taken.begin(), taken.end());
+  return finishJournals(lock, layer_, problems_);
 }
 
 void RecordsFile::finishLeftJournal() const {
-  QString real = layer_.resolve(path_);
-  if (real.isEmpty() || layer_.inspect(journalPath(real)) == PathKind::Missing) {
-    return;
-  }
   // Held by a copy at work: its journal is not left behind, and the reader
   // sees the file as that copy leaves it.
   RecordsLock lock(path_, layer_, RecordsLock::Wait::No);
   if (lock.locked()) {
-    finishJournal(lock, layer_);
+    finishJournals(lock, layer_, problems_);
     if (lock.created()) {
       layer_.remove(lock.realPath());
     }
@@ -99,52 +57,69 @@ void RecordsFile::finishLeftJournal() const {
 }
 
 bool RecordsFile::leftBehind() const {
-  QString real = layer_.resolve(path_);
-  if (real.isEmpty()) {
-    real = path_;
+  const QString real = realPath();
+  if (!layer_.filesStartingWith(keptRoundsPrefix(real)).isEmpty()) {
+    return true;
   }
-  return layer_.inspect(journalPath(real)) != PathKind::Missing ||
-         !layer_.filesStartingWith(keptRoundsPrefix(real)).isEmpty();
+  FileHandle file;
+  if (layer_.openExisting(path_, false, file) == FileError::None) {
+    return journalLeft(file, real, layer_);
+  }
+  return layer_.inspect(journalPath(real)) != PathKind::Missing;
 }
 
-RecordsFile::Booked RecordsFile::bookFront(RecordsLock::Wait wait) {
+RecordsFile::Booked RecordsFile::bookAll(RecordsLock::Wait wait) {
   RecordsLock lock(path_, layer_, wait);
   if (!lock.locked() || !settle(lock)) {
-    return Booked::NotYet;
-  }
-  if (pending_.empty()) {
-    if (lock.created()) {  // made only to be locked: no one's records
+    if (lock.locked() && lock.created()) {  // made only to be locked: no one's records
       layer_.remove(lock.realPath());
     }
-    return Booked::Yes;
+    return Booked::NotYet;
   }
-  const PendingRound& round = pending_.front();
-  RoundBooking booking(round.outcome, round.name1, round.name2);
-  switch (rewrite(lock, booking)) {
-    case Rewritten::Done:
-      pending_.pop_front();
-      return Booked::Yes;
-    case Rewritten::Untouched:
-      return Booked::NotYet;
-    case Rewritten::Damaged:
-      break;
+  Booked booked = Booked::NotYet;
+  // The rounds other copies kept, in the order they were kept, then this
+  // copy's own: one update, in place under a journal that names the kept
+  // files (see rewriteRecords).
+  const std::vector<KeptFile> kept = readKeptFiles(lock.realPath(), layer_, kMaxRoundsAtOnce);
+  if (!kept.empty()) {
+    std::vector<PendingRound> rounds;
+    for (const KeptFile& file : kept) {
+      rounds.insert(rounds.end(), file.rounds.begin(), file.rounds.end());
+    }
+    rounds.insert(rounds.end(), pending_.begin(), pending_.end());
+    RoundBooking booking(std::move(rounds));
+    switch (rewriteRecords(lock, booking, layer_, problems_, kept)) {
+      case Rewritten::Done:
+        pending_.clear();
+        return Booked::Yes;
+      case Rewritten::Damaged:
+        pending_.clear();
+        return Booked::Lost;
+      case Rewritten::Untouched:
+      case Rewritten::Refused:
+        break;  // the kept files wait; this copy's rounds go on their own
+    }
   }
-  pending_.pop_front();
-  return Booked::Lost;
-}
-
-RecordsFile::Booked RecordsFile::bookInOrder(RecordsLock::Wait wait) {
-  Booked result = Booked::Yes;
-  do {
-    const Booked booked = bookFront(wait);
-    if (booked == Booked::NotYet) {
-      return booked;
+  if (pending_.empty()) {
+    booked = Booked::Yes;
+  } else {
+    RoundBooking booking({pending_.begin(), pending_.end()});
+    switch (rewriteRecords(lock, booking, layer_, problems_)) {
+      case Rewritten::Done:
+        pending_.clear();
+        return Booked::Yes;
+      case Rewritten::Damaged:
+        pending_.clear();
+        return Booked::Lost;
+      case Rewritten::Untouched:
+      case Rewritten::Refused:
+        break;
     }
-    if (booked == Booked::Lost) {
-      result = booked;
-    }
-  } while (!pending_.empty());
-  return result;
+  }
+  if (lock.created()) {  // made only to be locked: no one's records
+    layer_.remove(lock.realPath());
+  }
+  return booked;
 }
 
 bool RecordsFile::save(RoundResult outcome, const QString& player1, const QString& player2) {
@@ -156,7 +131,7 @@ bool RecordsFile::save(RoundResult outcome, const QString& player1, const QStrin
     return false;
   }
   const Busy busy(updating_);
-  return bookInOrder(RecordsLock::Wait::Yes) == Booked::Yes;
+  return bookAll(RecordsLock::Wait::Yes) == Booked::Yes;
 }
 
 bool RecordsFile::bookPending(RecordsLock::Wait wait) {
@@ -167,7 +142,7 @@ bool RecordsFile::bookPending(RecordsLock::Wait wait) {
   if (pending_.empty() && !leftBehind()) {
     return true;
   }
-  bookInOrder(pending_.empty() ? RecordsLock::Wait::No : wait);
+  bookAll(pending_.empty() ? RecordsLock::Wait::No : wait);
   return pending_.empty();
 }
 
@@ -178,10 +153,7 @@ bool RecordsFile::keepPending() {
   if (updating_) {
     return false;
   }
-  QString real = layer_.resolve(path_);
-  if (real.isEmpty()) {
-    real = path_;
-  }
+  const QString real = realPath();
   const QByteArray bytes = encodeKeptRounds({pending_.begin(), pending_.end()});
   for (int attempt = 0; attempt < 10; ++attempt) {
     const QString kept = keptRoundsPath(real, attempt);
@@ -200,10 +172,10 @@ bool RecordsFile::keepPending() {
       return false;
     }
     file.close();
-    // Once in the file, the rounds are no longer this copy's to book.
+    // Once in the file, the rounds are no longer this copy's to book; its
+    // name is on disk once the folder is.
     pending_.clear();
-    layer_.syncFolder(kept);
-    return true;
+    return layer_.syncFolder(kept) == FileError::None;
   }
   return false;
 }
@@ -214,14 +186,27 @@ bool RecordsFile::reset() {
   }
   const Busy busy(updating_);
   RecordsLock lock(path_, layer_, RecordsLock::Wait::Yes);
-  if (!lock.locked() || !settle(lock)) {
+  if (!lock.locked()) {
     return false;
   }
   RecordsReset reset;
-  if (rewrite(lock, reset) != Rewritten::Done) {
+  const Rewritten done =
+      settle(lock) ? rewriteRecords(lock, reset, layer_, problems_) : Rewritten::Untouched;
+  if (done != Rewritten::Done) {
+    if (done != Rewritten::Damaged && lock.created()) {  // made only to be locked
+      layer_.remove(lock.realPath());
+    }
     return false;
   }
   pending_.clear();
+  // What other copies kept goes with the file, once the reset is on disk.
+  bool removed = false;
+  for (const KeptFile& file : readKeptFiles(lock.realPath(), layer_, SIZE_MAX)) {
+    removed = layer_.remove(file.path) || removed;
+  }
+  if (removed) {
+    layer_.syncFolder(lock.realPath());
+  }
   return true;
 }
 
@@ -235,13 +220,20 @@ OpenedRecords RecordsFile::open() const {
     case PathKind::Regular:
       break;
   }
-  finishLeftJournal();
   FileHandle file;
   const FileError opened = layer_.openExisting(path_, false, file);
   if (opened == FileError::Missing) {
     return {RecordsFileState::Missing, nullptr};
   }
-  const qint64 size = opened == FileError::None ? layer_.size(file) : -1;
+  if (opened != FileError::None) {
+    return {RecordsFileState::Unreadable, nullptr};
+  }
+  // A journal a crashed copy left is finished first; the file is the same
+  // one afterwards, as it is written where it lies.
+  if (journalLeft(file, realPath(), layer_)) {
+    finishLeftJournal();
+  }
+  const qint64 size = layer_.size(file);
   if (size < 0) {
     return {RecordsFileState::Unreadable, nullptr};
   }

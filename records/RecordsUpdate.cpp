@@ -34,55 +34,78 @@ QByteArray newRecord(QByteArrayView name, std::size_t counter) {
 
 }  // namespace
 
-RoundBooking::RoundBooking(RoundResult outcome, QByteArray name1, QByteArray name2)
-    : name1_(std::move(name1)), name2_(std::move(name2)) {
-  assert(outcome != RoundResult::None);
-  switch (outcome) {
-    case RoundResult::Player1Won:
-      counter1_ = kWinsOffset;
-      counter2_ = kLossesOffset;
-      break;
-    case RoundResult::Player2Won:
-      counter1_ = kLossesOffset;
-      counter2_ = kWinsOffset;
-      break;
-    case RoundResult::Draw:
-    case RoundResult::None:
-      counter1_ = kDrawsOffset;
-      counter2_ = kDrawsOffset;
-      break;
+RoundBooking::RoundBooking(std::vector<PendingRound> rounds) {
+  rounds_.reserve(rounds.size());
+  for (PendingRound& round : rounds) {
+    assert(round.outcome != RoundResult::None);
+    std::size_t counter1 = kDrawsOffset;
+    std::size_t counter2 = kDrawsOffset;
+    if (round.outcome == RoundResult::Player1Won) {
+      counter1 = kWinsOffset;
+      counter2 = kLossesOffset;
+    } else if (round.outcome == RoundResult::Player2Won) {
+      counter1 = kLossesOffset;
+      counter2 = kWinsOffset;
+    }
+    rounds_.push_back({std::move(round.name1), std::move(round.name2), counter1, counter2});
   }
 }
 
-bool RoundBooking::edit(char* records, std::size_t count) {
+RoundBooking::RoundBooking(RoundResult outcome, QByteArray name1, QByteArray name2)
+    : RoundBooking(std::vector<PendingRound>{{outcome, std::move(name1), std::move(name2)}}) {}
+
+void RoundBooking::restart() {
+  for (Round& round : rounds_) {
+    round.found1 = round.found2 = false;
+  }
+}
+
+bool RoundBooking::count(Round& round, char* records, std::size_t size) {
   // Plain byte compares, the length byte first.
   bool changed = false;
-  for (char* record = records; record != records + count * kRecordSize; record += kRecordSize) {
+  for (char* record = records; record != records + size * kRecordSize; record += kRecordSize) {
     const auto length = std::min<std::size_t>(static_cast<std::uint8_t>(record[0]), kNameCapacity);
-    if (namesEqual(record + 1, length, name1_)) {
-      addOne(record + counter1_);
-      found1_ = changed = true;
+    if (namesEqual(record + 1, length, round.name1)) {
+      addOne(record + round.counter1);
+      round.found1 = changed = true;
     }
-    if (namesEqual(record + 1, length, name2_)) {
-      addOne(record + counter2_);
-      found2_ = changed = true;
+    if (namesEqual(record + 1, length, round.name2)) {
+      addOne(record + round.counter2);
+      round.found2 = changed = true;
     }
   }
   return changed;
 }
 
+bool RoundBooking::edit(char* records, std::size_t count) {
+  // The counters of a record the file holds move by every round that names
+  // it, whatever the order; only the appends depend on it (see ending()).
+  bool changed = false;
+  for (Round& round : rounds_) {
+    changed = RoundBooking::count(round, records, count) || changed;
+  }
+  return changed;
+}
+
 QByteArray RoundBooking::ending(QByteArrayView tail) const {
-  if (found1_ && found2_) {
-    return tail.toByteArray();
-  }
+  // The appended records, round by round: a later round counts in the ones
+  // an earlier round appended, as it would had that round been booked first.
   QByteArray appended;
-  if (!found1_) {
-    appended += newRecord(name1_, counter1_);
+  for (Round round : rounds_) {
+    const bool inFile1 = round.found1;
+    const bool inFile2 = round.found2;
+    round.found1 = round.found2 = false;
+    count(round, appended.data(), static_cast<std::size_t>(appended.size()) / kRecordSize);
+    const bool found1 = inFile1 || round.found1;
+    const bool found2 = inFile2 || round.found2;
+    if (!found1) {
+      appended += newRecord(round.name1, round.counter1);
+    }
+    if (!found2) {
+      appended += newRecord(round.name2, round.counter2);
+    }
   }
-  if (!found2_) {
-    appended += newRecord(name2_, counter2_);
-  }
-  return appended;
+  return appended.isEmpty() ? tail.toByteArray() : appended;
 }
 
 QByteArray RecordsReset::ending(QByteArrayView) const {

@@ -69,6 +69,10 @@ if [ "$what" != play ] && [ "$what" != package ]; then
     sway grim qt6-gtk-platformtheme
   )
   packages+=(
+    # The records' crash test on a real file system: an ext4 image (mkfs.ext4).
+    e2fsprogs
+  )
+  packages+=(
     # The KWin round: KWin's Wayland session and its Breeze title bars.
     kwin-wayland kwin-style-breeze
   )

@@ -215,6 +215,10 @@ void TestAccessibility::boardIsATableOfNineCells() {
   QVERIFY(table);
   QCOMPARE(table->rowCount(), 3);
   QCOMPARE(table->columnCount(), 3);
+  QCOMPARE(table->rowDescription(2), QStringLiteral("строка 3"));
+  // Nothing is told of a row or column beyond the board.
+  QCOMPARE(table->rowDescription(3), QString());
+  QCOMPARE(table->columnDescription(-1), QString());
   for (int cell = 1; cell <= 9; ++cell) {
     QAccessibleInterface* child = board->child(cell - 1);
     QCOMPARE(child->role(), QAccessible::Cell);

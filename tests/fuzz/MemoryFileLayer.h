@@ -1,11 +1,15 @@
 #pragma once
 
 // A file system in memory for the records code: regular files with any
-// number of names, handles, a disk of limited room with reservations, a
-// lock another copy may hold, and switches for a folder that takes no new
-// file and a replace step that is refused. It checks as it goes that a file
-// is synced before it takes another's place, and that the records file is
-// not written while a journal beside it is not synced.
+// number of names in any folders, notes kept with them, handles, a disk of
+// limited room with reservations, a lock another copy may hold, and switches
+// for a folder that takes no new file, a replace step that is refused, a
+// records file that is a mount of its own, a file system that keeps no notes,
+// and reservations that grow a file (as posix_fallocate's zeros do). A
+// folder lists its files in the reverse order of their names. It checks as it
+// goes that a file is synced before it takes another's place, that the
+// records file is not written while a journal beside it is not on disk, and
+// that kept rounds are not removed before the records are on disk.
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "RecordsFileLayer.h"
 
@@ -28,6 +33,7 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
     QByteArray bytes;
     qint64 reservedEnd = 0;  // room taken up to here, past the end too
     bool unsynced = false;
+    std::map<QString, QByteArray> notes;
   };
 
   // Switches.
@@ -35,7 +41,10 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
   bool replaceRefused = false;
   bool lockHeldElsewhere = false;
   bool blocksReplace = false;
-  qint64 room = -1;  // bytes the disk holds; -1: no limit
+  bool noNotes = false;
+  bool reserveGrows = false;
+  QString mountPoint;  // a path that is a mount of its own: never replaced
+  qint64 room = -1;    // bytes the disk holds; -1: no limit
 
   // The file a name leads to; null when there is none.
   std::shared_ptr<Node> node(const QString& path) const {
@@ -61,6 +70,10 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
     return total;
   }
 
+  // Whether the name `path` was made, moved or removed since its folder was
+  // last synced.
+  bool nameUnsynced(const QString& path) const { return unsyncedNames_.count(path) != 0; }
+
   vkn::PathKind inspect(const QString& path) override {
     return exists(path) ? vkn::PathKind::Regular : vkn::PathKind::Missing;
   }
@@ -73,6 +86,14 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
     out = open(file);
     return FileError::None;
   }
+  FileError openOwn(const QString& path, FileHandle& out) override {
+    const auto file = node(path);
+    if (!file) {
+      return FileError::Missing;
+    }
+    out = open(file);
+    return linkCount(out) == 1 ? FileError::None : FileError::NotOurs;
+  }
   FileError createNew(const QString& path, const FileHandle*, FileHandle& out) override {
     if (exists(path)) {
       return FileError::Exists;
@@ -81,6 +102,7 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
       return FileError::Denied;
     }
     names_[path] = std::make_shared<Node>();
+    unsyncedNames_.insert(path);
     out = open(names_[path]);
     return FileError::None;
   }
@@ -148,21 +170,63 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
       return FileError::NoRoom;
     }
     target.reservedEnd = end;
+    if (reserveGrows && end > target.bytes.size()) {
+      checkJournalSynced(target);
+      target.bytes.resize(end, '\0');
+      target.unsynced = true;
+    }
     return FileError::None;
   }
   FileError sync(FileHandle& file) override {
     of(file)->unsynced = false;
     return FileError::None;
   }
-  FileError syncFolder(const QString&) override { return FileError::None; }
+  FileError syncFolder(const QString& path) override {
+    const QString folder = folderOf(path);
+    std::erase_if(unsyncedNames_, [&](const QString& name) { return folderOf(name) == folder; });
+    return FileError::None;
+  }
   QStringList filesStartingWith(const QString& prefix) override {
     QStringList found;
     for (const auto& [name, file] : names_) {
       if (name.startsWith(prefix)) {
-        found.append(name);
+        found.prepend(name);
       }
     }
     return found;
+  }
+  bool isMountPoint(const QString& path) override { return path == mountPoint; }
+  QByteArray folderIdentity(const QString& path) override { return folderOf(path).toUtf8(); }
+  FileError readNote(const FileHandle& file, const QString&, const QString& name,
+                     QByteArray& out) override {
+    if (noNotes) {
+      return FileError::Unsupported;
+    }
+    const auto& notes = of(file)->notes;
+    const auto found = notes.find(name);
+    if (found == notes.end()) {
+      return FileError::Missing;
+    }
+    out = found->second;
+    return FileError::None;
+  }
+  FileError writeNote(FileHandle& file, const QString&, const QString& name,
+                      const QByteArray& bytes) override {
+    if (noNotes || bytes.size() > 4000) {  // ext4 keeps a note in one block
+      return FileError::Unsupported;
+    }
+    if (room >= 0 && room - used() < bytes.size()) {
+      return FileError::NoRoom;
+    }
+    of(file)->notes[name] = bytes;
+    return FileError::None;
+  }
+  FileError removeNote(FileHandle& file, const QString&, const QString& name) override {
+    if (noNotes) {
+      return FileError::Unsupported;
+    }
+    of(file)->notes.erase(name);
+    return FileError::None;
   }
   FileError replace(const QString& from, const QString& to) override {
     const auto moved = node(from);
@@ -172,25 +236,46 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
     if (moved->unsynced) {
       std::abort();  // a copy that may not be on disk would take the file's place
     }
+    if (to == mountPoint) {
+      return FileError::Busy;
+    }
     if (replaceRefused) {
       return FileError::Failed;
     }
     names_[to] = moved;
     names_.erase(from);
+    unsyncedNames_.insert(to);
+    unsyncedNames_.insert(from);
     return FileError::None;
   }
-  bool remove(const QString& path) override { return names_.erase(path) != 0; }
+  bool remove(const QString& path) override {
+    if (path.contains(QStringLiteral(".pending-"))) {
+      // Kept rounds go only once the records that book them are on disk.
+      const auto records = node(path.left(path.indexOf(QStringLiteral(".pending-"))));
+      if (records && records->unsynced) {
+        std::abort();
+      }
+    }
+    if (names_.erase(path) == 0) {
+      return false;
+    }
+    unsyncedNames_.insert(path);
+    return true;
+  }
   bool openFileBlocksReplace() const override { return blocksReplace; }
   void waitForLock(std::chrono::milliseconds) override {}
   qint64 chunkSize() const override { return 44 * 3; }
 
  private:
+  static QString folderOf(const QString& path) { return path.left(path.lastIndexOf('/')); }
+
   // A file whose journal is there but not on disk must not change.
   void checkJournalSynced(const Node& target) const {
     for (const auto& [name, file] : names_) {
       if (file.get() == &target) {
-        const auto journal = node(name + QStringLiteral(".journal"));
-        if (journal && journal->unsynced) {
+        const QString beside = name + QStringLiteral(".journal");
+        const auto journal = node(beside);
+        if (journal && (journal->unsynced || nameUnsynced(beside))) {
           std::abort();
         }
       }
@@ -208,6 +293,7 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
   Node* of(const FileHandle& file) const { return handles_.at(file.native()).get(); }
 
   std::map<QString, std::shared_ptr<Node>> names_;
+  std::set<QString> unsyncedNames_;
   std::map<std::intptr_t, std::shared_ptr<Node>> handles_;
   std::intptr_t nextHandle_ = 0;
 };

@@ -1,15 +1,18 @@
 // Fuzzes the records code over a file system in memory: reading any records
 // file a record at a time, booking rounds, resetting, retrying rounds left
 // pending, on both the replace and the in-place paths (a folder that takes
-// no new file, a refused replace, a second name, a full disk, a leftover
-// temporary file, a lock another copy holds), keeping the rounds left
-// pending in a file of their own as the game does at its end. After every
-// step the file must be what a reference, written from the file format
-// alone, says.
+// no new file, a refused replace, a second name in another folder, a file
+// that is a mount of its own, a full disk, a file system that keeps no notes
+// with a file, room taken by growing the file, a leftover temporary file, a
+// lock another copy holds), keeping the rounds left pending in a file of
+// their own as the game does at its end. After every step the file must be
+// what a reference, written from the file format alone, says, with no
+// journal left; after every step that says it saved, its names on disk.
 //
 // Input: byte 0 the switches, byte 1 the disk's spare room, byte 2 the
-// number of steps, bytes 3 and 4 the length of the records file's first
-// contents (little-endian), those contents, then the steps.
+// number of steps (its low 3 bits) and more switches, bytes 3 and 4 the
+// length of the records file's first contents (little-endian), those
+// contents, then the steps.
 
 #include <QByteArray>
 #include <QList>
@@ -27,7 +30,7 @@ namespace {
 
 const QString kPath = QStringLiteral("/mem/records.dat");
 const QString kTemporary = QStringLiteral("/mem/records.dat.tmp");
-const QString kSecondName = QStringLiteral("/mem/other.dat");
+const QString kSecondName = QStringLiteral("/mem2/records.dat");
 const QString kKeptPrefix = QStringLiteral("/mem/records.dat.pending-");
 
 [[noreturn]] void fail() {
@@ -223,19 +226,24 @@ class Run {
         leftover_(leftover) {}
 
   void book(vkn::RoundResult outcome, const QString& player1, const QString& player2) {
-    queue_.push_back({outcome, refStored(player1), refStored(player2)});
-    landed(file_.save(outcome, player1, player2));
+    own_.push_back({outcome, refStored(player1), refStored(player2)});
+    const bool saved = file_.save(outcome, player1, player2);
+    landed(saved);
+    if (saved) {
+      check(!layer_.nameUnsynced(kPath));
+    }
   }
 
   void retry() { landed(file_.bookPending(vkn::RecordsLock::Wait::No)); }
 
   // The game ending with rounds unbooked: they go to a file of their own,
-  // to be taken over by whoever takes the lock next (this object, here).
+  // to be booked by whoever takes the lock next (this object, here).
   void keep() {
     const std::size_t pending = file_.pendingRounds();
     if (file_.keepPending()) {
-      kept_ += pending;
       check(file_.pendingRounds() == 0);
+      kept_.insert(kept_.end(), own_.begin(), own_.end());
+      own_.clear();
     } else {
       check(file_.pendingRounds() == pending);
     }
@@ -245,15 +253,13 @@ class Run {
   void reset() {
     if (file_.reset()) {
       expected_ = refReset();
-      queue_.clear();
-      kept_ = 0;
+      own_.clear();
+      kept_.clear();
       check(file_.pendingRounds() == 0);
       check(layer_.filesStartingWith(kKeptPrefix).isEmpty());
+      check(!layer_.nameUnsynced(kPath));
     } else {
-      // A reset that fails once it has the lock has taken over the kept
-      // rounds all the same: they wait with this object's own.
-      countKeptFiles();
-      check(file_.pendingRounds() + kept_ <= queue_.size());
+      check(file_.pendingRounds() == own_.size());
     }
     checkFile();
   }
@@ -288,26 +294,22 @@ class Run {
   }
 
  private:
-  // The rounds that left the queue landed, in order, each whole and once.
+  // The rounds that landed did so in order, each whole and once: the kept
+  // ones (all at once, as their files go), then this copy's own.
   void landed(bool allBooked) {
-    countKeptFiles();
-    const std::size_t waiting = file_.pendingRounds() + kept_;
-    check(waiting <= queue_.size());
-    std::size_t count = queue_.size() - waiting;
     check(allBooked == (file_.pendingRounds() == 0));
-    for (; count > 0; --count) {
-      expected_ = refBook(expected_.value_or(QByteArray()), queue_.front());
-      queue_.pop_front();
+    if (!kept_.empty() && layer_.filesStartingWith(kKeptPrefix).isEmpty()) {
+      for (const RefRound& round : kept_) {
+        expected_ = refBook(expected_.value_or(QByteArray()), round);
+      }
+      kept_.clear();
+    }
+    check(file_.pendingRounds() <= own_.size());
+    for (std::size_t count = own_.size() - file_.pendingRounds(); count > 0; --count) {
+      expected_ = refBook(expected_.value_or(QByteArray()), own_.front());
+      own_.pop_front();
     }
     checkFile();
-  }
-
-  // Whoever takes the lock takes the kept rounds over, all at once, as
-  // their files go.
-  void countKeptFiles() {
-    if (layer_.filesStartingWith(kKeptPrefix).isEmpty()) {
-      kept_ = 0;
-    }
   }
 
   void checkFile() {
@@ -315,6 +317,7 @@ class Run {
     check(bool(node) == expected_.has_value());
     if (node) {
       check(node->bytes == *expected_);
+      check(node->notes.count(QStringLiteral("journal")) == 0);
     }
     if (secondName_) {
       check(layer_.node(kSecondName) == node);
@@ -328,8 +331,8 @@ class Run {
   fuzz::MemoryFileLayer& layer_;
   vkn::RecordsFile file_;
   std::optional<QByteArray> expected_;
-  std::deque<RefRound> queue_;  // the rounds not landed yet: kept ones first
-  std::size_t kept_ = 0;        // how many of them are in kept files
+  std::deque<RefRound> own_;    // this copy's rounds not landed yet
+  std::vector<RefRound> kept_;  // the rounds in kept files
   bool secondName_;
   bool leftover_;
 };
@@ -340,7 +343,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input input(data, size);
   const std::uint8_t switches = input.byte();
   const std::uint8_t spare = input.byte();
-  const int steps = input.byte() % 8;
+  const std::uint8_t stepsAndMore = input.byte();
+  const int steps = stepsAndMore % 8;
   const std::size_t length = input.byte() | std::size_t{input.byte()} << 8;
   const QByteArray first = input.bytes(length);
   const bool noFile = switches & 0x40;
@@ -352,6 +356,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   layer.replaceRefused = switches & 0x02;
   layer.lockHeldElsewhere = switches & 0x10;
   layer.blocksReplace = switches & 0x20;
+  layer.noNotes = stepsAndMore & 0x08;
+  layer.reserveGrows = stepsAndMore & 0x10;
+  if (stepsAndMore & 0x20) {
+    layer.mountPoint = kPath;
+  }
   if (!noFile) {
     layer.put(kPath, first);
     if (secondName) {

@@ -15,10 +15,14 @@ def record(name, wins=0, losses=0, draws=0, length=None, junk=b"\0"):
     return bytes([size]) + body + junk + struct.pack("<iii", wins, losses, draws)
 
 
-def seed(switches, spare, contents, steps):
+# More switches, in the steps byte above its count.
+NO_NOTES, RESERVE_GROWS, MOUNT = 0x08, 0x10, 0x20
+
+
+def seed(switches, spare, contents, steps, more=0):
     # The fuzzer takes the count of steps modulo 8.
     assert len(steps) < 8, "a seed runs at most 7 steps"
-    header = bytes([switches, spare, len(steps)]) + struct.pack("<H", len(contents))
+    header = bytes([switches, spare, len(steps) | more]) + struct.pack("<H", len(contents))
     return header + contents + b"".join(steps)
 
 
@@ -74,6 +78,23 @@ seeds = {
                               [BOOK_DRAW_FOUND, BOOK_DRAW_FOUND, BOOK_NEW, RETRY, READ_ALL]),
     "journal-hard-link": seed(0x04, 0, players * 2 + b"tail",
                               [BOOK_WIN, BOOK_NEW, BOOK_DRAW_FOUND, RESET, READ_ALL]),
+    # Two players appended side by side, then a round of both, in place.
+    "side-by-side-in-place": seed(0x04, 0, record("x"), [BOOK_WIN, BOOK_WIN, READ_ALL]),
+    # A second name elsewhere where no notes are kept: nothing is written.
+    "two-names-no-notes": seed(0x04, 0, players, [BOOK_WIN, RETRY, READ_ALL], NO_NOTES),
+    # A journal beside the file: the replace refused, no notes kept.
+    "journal-beside": seed(0x02, 0, players + b"tail", [BOOK_NEW, BOOK_WIN, RESET, READ_ALL],
+                           NO_NOTES),
+    "mount": seed(0, 0, players, [BOOK_NEW, RESET, BOOK_WIN, READ_ALL], MOUNT),
+    # Room taken by growing the file, on a nearly full disk.
+    "reserve-grows": seed(0x80 | 0x04, 100, players, [BOOK_NEW, BOOK_NEW, BOOK_WIN, READ_ALL],
+                          RESERVE_GROWS),
+    # Rounds kept twice, then booked in one update with this copy's own.
+    "kept-in-order": seed(0x10, 0, players, [BOOK_NEW, KEEP, BOOK_BOM, KEEP, LOCK, BOOK_WIN,
+                                             READ_ALL]),
+    # Kept rounds where no journal can be made: they wait, this copy's go on.
+    "kept-no-journal": seed(0x10 | 0x01, 0, players, [BOOK_NEW, KEEP, LOCK, BOOK_WIN, KEEP,
+                                                      READ_ALL], NO_NOTES),
 }
 os.makedirs(os.path.join(HERE, "corpus"), exist_ok=True)
 for name, data in seeds.items():

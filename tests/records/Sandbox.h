@@ -99,7 +99,8 @@ class Sandbox {
 inline QStringList recordsMessages(const QStringList& lines) {
   QStringList messages;
   for (const QString& line : lines) {
-    if (line.startsWith(QLatin1String("message:")) && line.contains(QStringLiteral("рекорд"))) {
+    if (line.startsWith(QLatin1String("message:")) &&
+        line.contains(QStringLiteral("рекорд"), Qt::CaseInsensitive)) {
       messages << line.mid(8);
     }
   }

@@ -11,9 +11,12 @@
 #include <QtTest>
 #include <csignal>
 
+#include "Journals.h"
+#include "KeptRounds.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
+#include "RecordsJournal.h"
 #include "Sandbox.h"
 
 using fixture::ChildResult;
@@ -459,22 +462,31 @@ class RecordsMachineTest : public QObject {
   }
 
   // A copy of the game killed outright (SIGKILL) while it books round after
-  // round into a file with a second name, which it writes where it lies:
-  // the next opening finds each round whole, player 1's win and player 2's
-  // loss together, in both names of the file. VKN_KILLS sets how many
-  // kills (10 unless set). tests/records/kill_loop.sh kills at random
-  // moments instead, by hand.
+  // round into a file reached from two folders (hard links), which it writes
+  // where it lies; the copies take turns at the two folders, and each next
+  // opening is through the other folder: it finds each round whole, player
+  // 1's win and player 2's loss together, in both names of the file, and no
+  // journal left. VKN_KILLS sets how many kills (10 unless set).
+  // tests/records/kill_loop.sh kills at random moments instead, by hand.
   void killedWhileBookingInPlace() {
     QTemporaryDir dir;
-    const QString path = dir.filePath(kName);
-    const QString second = dir.filePath(QStringLiteral("second.dat"));
+    const QString folders[] = {dir.filePath(QStringLiteral("a")),
+                               dir.filePath(QStringLiteral("b"))};
+    for (const QString& folder : folders) {
+      QVERIFY(QDir().mkdir(folder));
+    }
+    const QString paths[] = {folders[0] + QLatin1Char('/') + kName,
+                             folders[1] + QLatin1Char('/') + kName};
     QByteArray records = record("Игрок 1", 0, 0, 0);
     for (int i = 1; i < 19999; ++i) {
       records += record("Другой", 1, 1, 1);
     }
     records += record("Игрок 2", 0, 0, 0);
-    QVERIFY(fixture::writeFile(path, records));
-    QCOMPARE(::link(encoded(path).constData(), encoded(second).constData()), 0);
+    QVERIFY(fixture::writeFile(paths[0], records));
+    QCOMPARE(::link(encoded(paths[0]).constData(), encoded(paths[1]).constData()), 0);
+    if (!fixture::keepsNotes(dir.path())) {
+      QSKIP("this file system keeps no notes with a file: a file of two names is not written");
+    }
     const int kills =
         qEnvironmentVariableIsSet("VKN_KILLS") ? qEnvironmentVariableIntValue("VKN_KILLS") : 10;
     int half = 0;
@@ -485,7 +497,7 @@ class RecordsMachineTest : public QObject {
       QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
       environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
       game.setProcessEnvironment(environment);
-      game.start(kPlayer, {dir.path(), QStringLiteral("rounds")});
+      game.start(kPlayer, {folders[kill % 2], QStringLiteral("rounds")});
       // Killed in the midst of the round after the first, second or third.
       const QByteArray word = "played " + QByteArray::number(1 + kill % 3) + "\n";
       QByteArray said;
@@ -496,7 +508,8 @@ class RecordsMachineTest : public QObject {
       QVERIFY(game.waitForFinished(30000));
       QVERIFY2(said.contains(word), said.constData());
 
-      const fixture::LoadedRecords loaded = fixture::loadRecords(path);
+      const QString& next = paths[(kill + 1) % 2];
+      const fixture::LoadedRecords loaded = fixture::loadRecords(next);
       QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
       QCOMPARE(loaded.records.size(), std::size_t(20000));
       const vkn::TRecordEntry& first = loaded.records.front();
@@ -506,11 +519,258 @@ class RecordsMachineTest : public QObject {
       half += first.Wins - last.Losses != behind ? 1 : 0;
       behind = first.Wins - last.Losses;
       played = first.Wins;
-      QCOMPARE(fixture::readFile(second), fixture::readFile(path));
-      QCOMPARE(fixture::entries(dir.path()), (QStringList{kName, QStringLiteral("second.dat")}));
+      QCOMPARE(fixture::readFile(paths[0]), fixture::readFile(paths[1]));
+      QVERIFY(!fixture::journalLeft(next));
+      for (const QString& folder : folders) {
+        QCOMPARE(fixture::entries(folder), QStringList{kName});
+      }
     }
     qInfo("%d kills, %d rounds booked, %d half rounds", kills, played, half);
     QCOMPARE(half, 0);
+  }
+
+  // One file bind-mounted into two folders, as into two containers: a copy
+  // killed in the midst of its update through one mount (its journal on
+  // disk, or its first write into the file made), then a copy at the other
+  // books a round against a name new to the file or one it holds, then the
+  // first folder's next start; or, the first container gone, the file
+  // mounted into a fresh folder and a copy started there. Every round lands
+  // whole, once, with no journal left.
+  void oneFileMountedInTwoFolders_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("bobKnown");
+    QTest::addColumn<bool>("fresh");
+    QTest::newRow("killed after its journal, a new name") << "journaled" << false << false;
+    QTest::newRow("killed after its first write, a new name") << "in-place" << false << false;
+    QTest::newRow("killed after its journal, a name the file holds")
+        << "journaled" << true << false;
+    QTest::newRow("killed after its first write, a name the file holds")
+        << "in-place" << true << false;
+    QTest::newRow("killed after its first write, then a fresh folder")
+        << "in-place" << false << true;
+  }
+
+  void oneFileMountedInTwoFolders() {
+    QFETCH(QString, step);
+    QFETCH(bool, bobKnown);
+    QFETCH(bool, fresh);
+    if (!Sandbox::asRoot()) {
+      QSKIP("a bind mount needs root");
+    }
+    Sandbox box(kPlayer);
+    QVERIFY(box.isValid());
+    const QString volume = box.rootPath() + QStringLiteral("/volume.dat");
+    QByteArray before = record("Игрок 1", 3, 0, 0);
+    for (int i = 1; i < 4999; ++i) {
+      before += record("Другой", 1, 1, 1);
+    }
+    before += record("Игрок 2", 0, 3, 0);
+    if (bobKnown) {
+      before += record("Bob", 2, 2, 2);
+    }
+    QVERIFY(fixture::writeFile(volume, before));
+    if (!fixture::keepsNotes(box.rootPath())) {
+      QSKIP("this file system keeps no notes with a file: a file of two mounts is not written");
+    }
+    const QString result = box.rootPath() + QStringLiteral("/result");
+    const QString script = QStringLiteral(
+        "w=$1 vol=$2 out=$3 step=$4 fresh=$5 booker=$6\n"
+        "for f in a b c; do mkdir -p \"$w/$f\" && : > \"$w/$f/records.dat\" || exit 91; done\n"
+        "mount --bind \"$vol\" \"$w/a/records.dat\" || exit 90\n"
+        "mount --bind \"$vol\" \"$w/b/records.dat\" || exit 90\n"
+        "mkfifo \"$out.fifo\" || exit 91\n"
+        "\"$booker\" \"$w/a/records.dat\" stop-at \"$step\" 'Игрок 1' 'Игрок 2' > \"$out.fifo\" &\n"
+        "pid=$!\n"
+        "read -r word < \"$out.fifo\"\n"
+        "kill -9 $pid; wait $pid 2>/dev/null\n"
+        "echo \"$word\" > \"$out.word\"\n"
+        "if [ \"$fresh\" = 1 ]; then\n"
+        "  umount \"$w/a/records.dat\" \"$w/b/records.dat\" || exit 92\n"
+        "  mount --bind \"$vol\" \"$w/c/records.dat\" || exit 92\n"
+        "  \"$booker\" \"$w/c/records.dat\" start > \"$out.start\" || exit 93\n"
+        "else\n"
+        "  \"$booker\" \"$w/b/records.dat\" book 'Игрок 1' Bob 1 || exit 93\n"
+        "  \"$booker\" \"$w/a/records.dat\" start > \"$out.start\" || exit 93\n"
+        "fi\n"
+        "ls -A \"$w/a\" \"$w/b\" \"$w/c\" > \"$out.list\"\n");
+    const ChildResult ran =
+        withPrivateMounts(box, script,
+                          {box.work(), volume, result, step,
+                           fresh ? QStringLiteral("1") : QStringLiteral("0"), kBooker});
+    QVERIFY2(ran.finished, "a copy hung");
+    if (ran.exitCode == 90) {
+      QSKIP("no bind mount can be made here (no private mount namespace)");
+    }
+    QVERIFY2(ran.exitCode == 0, ran.errors.constData());
+    QCOMPARE(fixture::readFile(result + QStringLiteral(".word")).trimmed(), step.toUtf8());
+    QCOMPARE(linesOf(result + QStringLiteral(".start")), QStringList());  // no problem met
+
+    const fixture::LoadedRecords loaded = fixture::loadRecords(volume);
+    QCOMPARE(loaded.records.front().Wins, fresh ? 4 : 5);
+    QCOMPARE(loaded.records[4999].Losses, 4);
+    if (fresh) {
+      QCOMPARE(loaded.records.size(), std::size_t(5000));
+    } else {
+      QCOMPARE(loaded.records.size(), std::size_t(5001));
+      QCOMPARE(loaded.records.back().name(), QStringLiteral("Bob"));
+      QCOMPARE(loaded.records.back().Losses, bobKnown ? 3 : 1);
+    }
+    QVERIFY(!fixture::journalLeft(volume));
+    QCOMPARE(linesOf(result + QStringLiteral(".list")).filter(QStringLiteral("records.dat.")),
+             QStringList());
+  }
+
+  // On a real file system (ext4, committing its own journal only every ten
+  // minutes, so that only the game's syncs put anything on disk), the disk
+  // as a power cut would leave it right after each save returns: the round
+  // is there, whether the file was replaced or written where it lies
+  // (through a second name), and so are rounds kept as a copy ended, and
+  // once booked by the next start, they are in the file and their kept file
+  // is gone.
+  void savedRoundsAreOnTheDisk() {
+    if (!Sandbox::asRoot()) {
+      QSKIP("mounting a file system image needs root");
+    }
+    Sandbox box(kPlayer);
+    QVERIFY(box.isValid());
+    const QString staged = box.rootPath() + QStringLiteral("/staged.dat");
+    QVERIFY(fixture::writeFile(staged, record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0)));
+    const QString result = box.rootPath() + QStringLiteral("/disk");
+    const QString script = QStringLiteral(
+        "out=$1 staged=$2 booker=$3 m=$1.mnt\n"
+        "command -v mkfs.ext4 >/dev/null || exit 89\n"
+        "truncate -s 32M \"$out.img\" && mkfs.ext4 -q -F \"$out.img\" >/dev/null 2>&1 || exit 89\n"
+        "mkdir -p \"$m\" && mount -o loop,commit=600 \"$out.img\" \"$m\" || exit 90\n"
+        "cp \"$staged\" \"$m/records.dat\" && sync || exit 91\n"
+        "snap() { cp --sparse=always \"$out.img\" \"$out.$1.img\"; }\n"
+        "\"$booker\" \"$m/records.dat\" book 'Игрок 1' 'Игрок 2' 1 && snap 1 || exit 92\n"
+        "\"$booker\" \"$m/records.dat\" keep 'Игрок 1' 'Гость' && snap 2 || exit 92\n"
+        "\"$booker\" \"$m/records.dat\" start >/dev/null && snap 3 || exit 92\n"
+        "ln \"$m/records.dat\" \"$m/second.dat\" && sync || exit 91\n"
+        "\"$booker\" \"$m/second.dat\" book 'Игрок 1' 'Игрок 2' 1 && snap 4 || exit 92\n"
+        "umount \"$m\" || exit 91\n"
+        "for n in 1 2 3 4; do\n"
+        "  mount -o loop \"$out.$n.img\" \"$m\" || exit 93\n"
+        "  cp \"$m/records.dat\" \"$out.$n.dat\"; ls -A \"$m\" > \"$out.$n.list\"\n"
+        "  umount \"$m\" || exit 93\n"
+        "done\n");
+    const ChildResult ran = withPrivateMounts(box, script, {result, staged, kBooker});
+    QVERIFY2(ran.finished, "a copy hung");
+    if (ran.exitCode == 89) {
+      QSKIP("no ext4 image can be made here (mkfs.ext4, from e2fsprogs, is missing)");
+    }
+    if (ran.exitCode == 90) {
+      QSKIP(
+          "no file system image can be mounted here (no loop device, or no private mount "
+          "namespace)");
+    }
+    QVERIFY2(ran.exitCode == 0, ran.errors.constData());
+    auto disk = [&](int n) { return fixture::readFile(result + QStringLiteral(".%1.dat").arg(n)); };
+    auto listed = [&](int n) {
+      return linesOf(result + QStringLiteral(".%1.list").arg(n))
+          .filter(QStringLiteral("records.dat"));
+    };
+    QCOMPARE(disk(1), record("Игрок 1", 2, 0, 0) + record("Игрок 2", 0, 2, 0));
+    QCOMPARE(listed(1), QStringList{kName});
+    QCOMPARE(disk(2), disk(1));
+    QCOMPARE(listed(2).size(), 2);  // the kept round, beside the file
+    const QByteArray booked =
+        record("Игрок 1", 3, 0, 0) + record("Игрок 2", 0, 2, 0) + record("Гость", 0, 1, 0);
+    QCOMPARE(disk(3), booked);
+    QCOMPARE(listed(3), QStringList{kName});
+    QCOMPARE(disk(4),
+             record("Игрок 1", 4, 0, 0) + record("Игрок 2", 0, 3, 0) + record("Гость", 0, 1, 0));
+  }
+
+  // A journal beside the file that the player cannot read, or one of
+  // another user, and another user's kept rounds, as the unprivileged
+  // player: never played nor booked, the journal said with its path, and
+  // the round is saved all the same.
+  void journalsAndKeptRoundsNotThePlayers_data() {
+    QTest::addColumn<bool>("unreadable");  // else another user's
+    QTest::newRow("a journal the player cannot read") << true;
+    QTest::newRow("another user's journal and kept rounds") << false;
+  }
+
+  void journalsAndKeptRoundsNotThePlayers() {
+    QFETCH(bool, unreadable);
+    if (!unreadable && !Sandbox::asRoot()) {
+      QSKIP("needs root to give a file to another user");
+    }
+    Sandbox box(kPlayer);
+    QVERIFY(box.isValid());
+    const QString path = box.path(kName);
+    const QByteArray before = record("Игрок 1", 4, 0, 0) + record("Игрок 2", 0, 4, 0);
+    QVERIFY(fixture::writeFile(path, before) && Sandbox::giveToUser(path));
+    vkn::Journal journal;
+    journal.oldSize = journal.newSize = before.size();
+    journal.rounds = 1;
+    journal.runs = {{0, before.left(44), record("Игрок 1", 9, 9, 9)}};
+    const QString journalFile = path + QStringLiteral(".journal");
+    QVERIFY(fixture::writeFile(journalFile, vkn::encodeJournal(journal)));
+    const QString kept = path + QStringLiteral(".pending-000000000000001-1");
+    if (unreadable) {
+      QVERIFY(Sandbox::giveToUser(journalFile));
+      QCOMPARE(::chmod(encoded(journalFile).constData(), 0), 0);
+      if (!Sandbox::asRoot() && QFile(journalFile).open(QIODevice::ReadOnly)) {
+        QSKIP("this user reads a file of mode 000");
+      }
+    } else {
+      QVERIFY(fixture::writeFile(kept, vkn::encodeKeptRounds({{vkn::RoundResult::Player1Won,
+                                                               "Игрок 1", QByteArray("Гость")}})));
+      for (const QString& other : {journalFile, kept}) {
+        QCOMPARE(::chown(encoded(other).constData(), fixture::kNobody - 1, fixture::kNobody - 1),
+                 0);
+        QCOMPARE(::chmod(encoded(other).constData(), 0644), 0);
+      }
+    }
+    const ChildResult result = box.run({box.work(), QStringLiteral("round")}, 30);
+    QVERIFY2(result.finished, "the game hung");
+    QCOMPARE(result.exitCode, 0);
+    const QStringList messages = fixture::recordsMessages(result.lines);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.front().contains(journalFile) &&
+                 messages.front().contains(QStringLiteral("не журнал этой игры")),
+             qPrintable(messages.front()));
+    QCOMPARE(fixture::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
+    QVERIFY(QFile::exists(journalFile));
+    QCOMPARE(QFile::exists(kept), !unreadable);
+  }
+
+  // A journal that fits the file, left by root in a shared sticky folder
+  // where the player cannot remove it: played once, said, and at the next
+  // start never played again; the rounds are saved.
+  void journalInASharedStickyFolder() {
+    if (!Sandbox::asRoot()) {
+      QSKIP("needs root to leave a file of its own in the player's folder");
+    }
+    Sandbox box(kPlayer);
+    QVERIFY(box.isValid());
+    const QByteArray work = encoded(box.work());
+    QCOMPARE(::chown(work.constData(), 0, 0), 0);
+    QCOMPARE(::chmod(work.constData(), 01777), 0);
+    const QString path = box.path(kName);
+    const QByteArray before =
+        record("Игрок 1", 4, 0, 0) + record("Другой", 0, 0, 0) + record("Игрок 2", 0, 4, 0);
+    QVERIFY(fixture::writeFile(path, before) && Sandbox::giveToUser(path));
+    vkn::Journal journal;
+    journal.oldSize = journal.newSize = before.size();
+    journal.rounds = 1;
+    journal.runs = {{44, before.mid(44, 44), record("Другой", 7, 0, 0)}};
+    const QString journalFile = path + QStringLiteral(".journal");
+    QVERIFY(fixture::writeFile(journalFile, vkn::encodeJournal(journal)));
+    for (int start = 0; start < 2; ++start) {
+      const ChildResult result = box.run({box.work(), QStringLiteral("round")}, 30);
+      QVERIFY2(result.finished, "the game hung");
+      QCOMPARE(result.exitCode, 0);
+      const QStringList messages = fixture::recordsMessages(result.lines);
+      QCOMPARE(messages.size(), 1);
+      QVERIFY2(messages.front().contains(journalFile), qPrintable(messages.front()));
+      QCOMPARE(fixture::readFile(path), record("Игрок 1", 5 + start, 0, 0) +
+                                            record("Другой", 7, 0, 0) +
+                                            record("Игрок 2", 0, 5 + start, 0));
+      QVERIFY(QFile::exists(journalFile));
+    }
   }
 
  private:

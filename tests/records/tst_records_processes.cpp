@@ -12,6 +12,7 @@
 
 #include "FailingFileLayer.h"
 #include "HardLink.h"
+#include "Journals.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
@@ -131,6 +132,9 @@ class RecordsProcessesTest : public QObject {
     if (!fixture::hardLink(path, second)) {
       QSKIP("no hard links here");
     }
+    if (!fixture::keepsNotes(dir.path())) {
+      QSKIP("this file system keeps no notes with a file: a file of two names is not written");
+    }
     killAfter({path, QStringLiteral("stop-at"), QStringLiteral("in-place"), QStringLiteral("a"),
                QStringLiteral("b")},
               "in-place");
@@ -145,6 +149,73 @@ class RecordsProcessesTest : public QObject {
     QCOMPARE(fixture::readFile(second), fixture::readFile(path));
     QCOMPARE(fixture::entries(dir.path()),
              (QStringList{QStringLiteral("records.dat"), QStringLiteral("second.dat")}));
+  }
+
+  // One file reached from two folders (hard links): a copy killed in the
+  // midst of its update through one name, right after its journal is on
+  // disk or after its first write into the file; then a copy working through
+  // the other name books a round, against a name new to the file or one it
+  // holds; then the first folder's next start. Both rounds land whole, once.
+  void oneFileInTwoFolders_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("bobKnown");
+    QTest::newRow("killed after its journal, a new name") << "journaled" << false;
+    QTest::newRow("killed after its first write, a new name") << "in-place" << false;
+    QTest::newRow("killed after its journal, a name the file holds") << "journaled" << true;
+    QTest::newRow("killed after its first write, a name the file holds") << "in-place" << true;
+  }
+
+  void oneFileInTwoFolders() {
+    QFETCH(QString, step);
+    QFETCH(bool, bobKnown);
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a/records.dat"));
+    const QString b = dir.filePath(QStringLiteral("b/records.dat"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("b")));
+    // The two players far apart, so that the first write is half the round.
+    QByteArray before = fixture::record("Игрок 1", 3, 0, 0);
+    for (int i = 1; i < 4999; ++i) {
+      before += fixture::record("c", 1, 1, 1);
+    }
+    before += fixture::record("Игрок 2", 0, 3, 0);
+    if (bobKnown) {
+      before += fixture::record("Bob", 2, 2, 2);
+    }
+    QVERIFY(fixture::writeFile(a, before));
+    if (!fixture::hardLink(a, b)) {
+      QSKIP("no hard links here");
+    }
+    if (!fixture::keepsNotes(dir.path())) {
+      QSKIP("this file system keeps no notes with a file: a file of two names is not written");
+    }
+    killAfter(
+        {a, QStringLiteral("stop-at"), step, QStringLiteral("Игрок 1"), QStringLiteral("Игрок 2")},
+        step.toUtf8());
+    if (QTest::currentTestFailed()) {
+      return;
+    }
+    vkn::RecordsFile second(b);
+    QVERIFY(second.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"),
+                        QStringLiteral("Bob")));
+    QVERIFY(second.takeProblems().empty());
+    vkn::RecordsFile first(a);
+    QVERIFY(first.bookPending(vkn::RecordsLock::Wait::No));
+    QVERIFY(first.takeProblems().empty());
+
+    const fixture::LoadedRecords loaded = fixture::loadRecords(a);
+    QCOMPARE(loaded.records.size(), std::size_t(5001));
+    QCOMPARE(loaded.records.front().Wins, 5);
+    QCOMPARE(loaded.records[4999].Losses, 4);
+    const vkn::TRecordEntry& bob = loaded.records.back();
+    QCOMPARE(bob.name(), QStringLiteral("Bob"));
+    QCOMPARE(bob.Losses, bobKnown ? 3 : 1);
+    QCOMPARE(fixture::readFile(b), fixture::readFile(a));
+    QVERIFY(!fixture::journalLeft(a));
+    QCOMPARE(fixture::entries(dir.filePath(QStringLiteral("a"))),
+             QStringList{QStringLiteral("records.dat")});
+    QCOMPARE(fixture::entries(dir.filePath(QStringLiteral("b"))),
+             QStringList{QStringLiteral("records.dat")});
   }
 
  private:

@@ -1,9 +1,15 @@
-// The update after a round and the reset, checked byte for byte on real files.
+// The update after a round and the reset, checked byte for byte on real files,
+// on each path an update takes: a new file put in place, the file written
+// where it lies under a journal kept with it (it has a second name in
+// another folder), or under a journal beside it (the replace refused, and no
+// notes kept with files).
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <climits>
 
+#include "HardLink.h"
+#include "Journals.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 
@@ -11,9 +17,33 @@ using fixture::record;
 using fixture::utf8;
 using vkn::RoundResult;
 
-Q_DECLARE_METATYPE(vkn::RoundResult)
-
 namespace {
+
+enum class Path { Replace, SecondName, Beside };
+
+// A file system that keeps no notes with files, where no file may take
+// another's place (as another program holding it open on Windows).
+class NoNotesLayer final : public vkn::RecordsFileLayer {
+ public:
+  vkn::FileError readNote(const vkn::FileHandle&, const QString&, const QString&,
+                          QByteArray&) override {
+    return vkn::FileError::Unsupported;
+  }
+  vkn::FileError writeNote(vkn::FileHandle&, const QString&, const QString&,
+                           const QByteArray&) override {
+    return vkn::FileError::Unsupported;
+  }
+  vkn::FileError removeNote(vkn::FileHandle&, const QString&, const QString&) override {
+    return vkn::FileError::Unsupported;
+  }
+  vkn::FileError replace(const QString&, const QString&) override { return vkn::FileError::Denied; }
+  bool journalMade = false;
+  vkn::FileError createNew(const QString& path, const vkn::FileHandle* like,
+                           vkn::FileHandle& out) override {
+    journalMade = journalMade || path.endsWith(QLatin1String(".journal"));
+    return RecordsFileLayer::createNew(path, like, out);
+  }
+};
 
 const QByteArray kPlayer1 = utf8("Игрок 1");
 const QByteArray kPlayer2 = utf8("Игрок 2");
@@ -28,6 +58,8 @@ QByteArray none() {
 }  // stands for "no file"
 
 }  // namespace
+
+Q_DECLARE_METATYPE(vkn::RoundResult)
 
 class RecordsUpdateTest : public QObject {
   Q_OBJECT
@@ -150,18 +182,48 @@ class RecordsUpdateTest : public QObject {
         << record(kPlayer1, INT_MIN, 0, 0) + record(kPlayer2, 0, 1, 0);
   }
 
+  // Each row on each path: the same bytes.
   void round() {
     QFETCH(QByteArray, before);
     QFETCH(RoundResult, outcome);
     QFETCH(QString, player1);
     QFETCH(QString, player2);
     QFETCH(QByteArray, after);
-    if (!before.isNull()) {
-      QVERIFY(fixture::writeFile(path(), before));
+    for (const Path path : {Path::Replace, Path::SecondName, Path::Beside}) {
+      const char* name = path == Path::Replace      ? "a new file put in place"
+                         : path == Path::SecondName ? "in place, a second name elsewhere"
+                                                    : "in place, a journal beside";
+      QTemporaryDir dir;
+      const QString file = dir.filePath(QStringLiteral("records.dat"));
+      const QString second = dir.filePath(QStringLiteral("b/records.dat"));
+      QStringList entries{QStringLiteral("records.dat")};
+      if (!before.isNull()) {
+        QVERIFY(fixture::writeFile(file, before));
+      }
+      if (path == Path::SecondName && !before.isNull()) {
+        if (!QDir(dir.path()).mkdir(QStringLiteral("b")) || !fixture::hardLink(file, second) ||
+            !fixture::keepsNotes(dir.path())) {
+          qInfo("%s: no hard links or notes with files here", name);
+          continue;
+        }
+        entries.prepend(QStringLiteral("b"));
+      }
+      NoNotesLayer noNotes;
+      vkn::RecordsFile records(file,
+                               path == Path::Beside ? noNotes : vkn::RecordsFileLayer::plain());
+      QVERIFY2(records.save(outcome, player1, player2), name);
+      QVERIFY2(fixture::readFile(file) == after,
+               qPrintable(QStringLiteral("%1: %2").arg(
+                   QLatin1String(name), QString::fromLatin1(fixture::readFile(file).toHex(' ')))));
+      QCOMPARE(fixture::entries(dir.path()), entries);
+      QVERIFY2(!fixture::journalLeft(file), name);
+      if (entries.contains(QStringLiteral("b"))) {
+        QVERIFY2(fixture::readFile(second) == after, name);
+      }
+      if (path == Path::Beside) {
+        QVERIFY2(noNotes.journalMade, name);
+      }
     }
-    QVERIFY(vkn::RecordsFile(path()).save(outcome, player1, player2));
-    QCOMPARE(fixture::readFile(path()).toHex(' '), after.toHex(' '));
-    QCOMPARE(fixture::entries(dir_.path()), QStringList{QStringLiteral("records.dat")});
   }
 
   // A link to a regular file is followed: the file it leads to is updated,

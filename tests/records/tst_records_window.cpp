@@ -449,8 +449,8 @@ class RecordsWindowTest : public QObject {
       QVERIFY(QDir().mkdir(kFile));
 #endif
     } else {
-      // inspect, resolve, a look for a journal, open, size, then the first read
-      layer_.reset(6);
+      layer_.reset();
+      layer_.failOn = QStringList{QStringLiteral("read")};
     }
     form.FormCreate();
     QCOMPARE(platform_.messages, messages);

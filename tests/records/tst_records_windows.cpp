@@ -192,7 +192,7 @@ class RecordsWindowsTest : public QObject {
     QFETCH(bool, written);
     QFETCH(bool, inPlace);
     if (thing == Thing::LongPath && written && underWine()) {
-      // Wine 8 gives no full name for an open file whose path is longer
+      // Wine (8 and 10) gives no full name for an open file whose path is longer
       // than MAX_PATH (GetFinalPathNameByHandleW), and the lock is named by
       // it: there the update is refused, with the message, and nothing is
       // lost. Windows gives the name.
