@@ -46,6 +46,7 @@ void verifyDrawnAsVerdana(const QWidget* control, int pixelSize) {
                                QFontInfo(verdanaAsked(pixelSize)).family())));
 }
 
+#ifndef Q_OS_WIN
 // A font configuration of two DejaVu faces in which DejaVu Serif is renamed
 // "Verdana" as it is read: a desktop where Verdana is installed, whose
 // glyphs differ from the usual stand-in's. No cache folder: nothing is
@@ -86,6 +87,7 @@ bool writeVerdanaInstalledConfig(const QString& folder) {
   return QFile::link(sans, folder + QStringLiteral("/sans.ttf")) &&
          QFile::link(serif, folder + QStringLiteral("/serif.ttf"));
 }
+#endif
 
 constexpr char VerdanaInstalledVariable[] = "VKN_TEST_VERDANA_INSTALLED";
 
