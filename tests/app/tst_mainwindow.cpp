@@ -217,6 +217,7 @@ class MainWindowTest : public QObject {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(VerdanaInstalledVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
     environment.insert(QStringLiteral("FONTCONFIG_FILE"),
                        fonts.path() + QStringLiteral("/fonts.conf"));
     child.setProcessEnvironment(environment);
