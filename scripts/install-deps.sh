@@ -69,6 +69,11 @@ if [ "$what" != play ] && [ "$what" != package ]; then
     sway grim qt6-gtk-platformtheme
   )
   packages+=(
+    # The launcher started by the desktops' own launchers (gio, gtk-launch,
+    # dex), and the Debian package checked by lintian.
+    libglib2.0-bin libgtk-3-bin dex lintian
+  )
+  packages+=(
     # The records' crash test on a real file system: an ext4 image (mkfs.ext4).
     e2fsprogs
   )
@@ -127,13 +132,25 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
+# Without sudo, or where sudo refuses, the one command to run as root: it
+# installs the packages and nothing else, so that the build stays the user's.
+ask_root() {
+  local again
+  case "$what" in
+    play | package) again=scripts/$what.sh ;;
+    test) again=scripts/test.sh ;;
+    windows) again=scripts/test-windows.sh ;;
+  esac
+  echo "These packages are missing: ${missing[*]}" >&2
+  echo "Install them with this one command, which asks for root's password:" >&2
+  echo "  su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]}'" >&2
+  echo "then run $again again, as yourself." >&2
+  exit 1
+}
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null; then
-    echo "These packages are missing: ${missing[*]}" >&2
-    echo "Installing them needs root: run this again as root (su -)." >&2
-    exit 1
-  fi
+  command -v sudo >/dev/null || ask_root
+  sudo -v || ask_root
   sudo=(sudo)
 fi
 echo "Installing: ${missing[*]}"
