@@ -8,9 +8,11 @@ namespace vkn {
 
 // Words for a screen reader to say of its own accord, such as the moves of a
 // round: an object only assistive technology sees (no widget, no place on
-// screen, no child of anything), with the role of a notification. Each
-// say() shows it anew with its new words, and a screen reader speaks a
-// notification as it is shown (Orca does, in its default settings).
+// screen, no child of anything), with the role of a notification. say()
+// shows it with its words, and a screen reader speaks a notification as it
+// is shown (Orca does, in its default settings). Each announcement takes an
+// object of its own: a client keeps what it read of an object (Orca 48 read
+// a second announcement by the first one's words).
 class Announcement final : public QAccessibleInterface {
  public:
   // owner: the widget the words are about; the announcement belongs to its

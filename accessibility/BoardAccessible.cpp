@@ -151,6 +151,14 @@ class CellAccessible final : public CellOf<BoardCanvas>,
 
 // BoardLink
 
+namespace {
+
+// A client that has not read an announcement by the time this many newer ones
+// have gone out finds it gone.
+constexpr std::size_t kKeptAnnouncements = 16;
+
+}  // namespace
+
 BoardLink::BoardLink(BoardCanvas& board, Game& game) : QObject(&board), board_(board), game_(game) {
   setObjectName(QStringLiteral("boardAccessibility"));
   game_.setListener(this);
@@ -158,8 +166,8 @@ BoardLink::BoardLink(BoardCanvas& board, Game& game) : QObject(&board), board_(b
 }
 
 BoardLink::~BoardLink() {
-  if (announcement_ != 0) {
-    QAccessible::deleteAccessibleInterface(announcement_);
+  for (QAccessible::Id id : announcements_) {
+    QAccessible::deleteAccessibleInterface(id);
   }
 }
 
@@ -254,11 +262,17 @@ void BoardLink::sayNow() {
   if (words.isEmpty()) {
     return;
   }
-  if (announcement_ == 0) {
-    announcement_ = QAccessible::registerAccessibleInterface(new Announcement(&board_));
+  say(words.join(QStringLiteral(". ")));
+}
+
+void BoardLink::say(const QString& words) {
+  auto* announcement = new Announcement(&board_);
+  announcements_.push_back(QAccessible::registerAccessibleInterface(announcement));
+  if (announcements_.size() > kKeptAnnouncements) {
+    QAccessible::deleteAccessibleInterface(announcements_.front());
+    announcements_.pop_front();
   }
-  static_cast<Announcement*>(QAccessible::accessibleInterface(announcement_))
-      ->say(words.join(QStringLiteral(". ")));
+  announcement->say(words);
 }
 
 // The cells' events only once a client has asked for the board: until then

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <deque>
 
 #include "GameListener.h"
 
@@ -62,13 +63,16 @@ class BoardLink final : public QObject, public GameListener {
   // in its event loop: a move and the computer's answer are told together.
   void tell(const QString& words);
   void sayNow();
+  void say(const QString& words);
 
   bool telling_ = false;  // once assistive technology is in use
   QStringList told_;
   bool sayQueued_ = false;
   bool roundStarting_ = false;
   bool lineTold_ = false;
-  QAccessible::Id announcement_ = 0;
+  // The latest announcements, newest last: each is an object of its own, so
+  // that no client reads a new one by what it kept of an old one.
+  std::deque<QAccessible::Id> announcements_;
 
   BoardCanvas& board_;
   Game& game_;

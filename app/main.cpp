@@ -1,11 +1,14 @@
 #include "GuardedApplication.h"
 #include "OrderlyEnd.h"
+#include "PlatformChoice.h"
 #include "RunningMarker.h"
 #include "Startup.h"
 
 int main(int argc, char* argv[]) {
   const vkn::RunningMarker running;
+  vkn::PlatformChoice platformChoice;
   vkn::GuardedApplication application(argc, argv);
+  platformChoice.done();
   const vkn::OrderlyEnd orderlyEnd;
   vkn::prepareApplication();
   vkn::GameWindows windows;

@@ -77,6 +77,10 @@ if [ "$what" != play ] && [ "$what" != package ]; then
     # The records' crash test on a real file system: an ext4 image (mkfs.ext4).
     e2fsprogs
   )
+  packages+=(
+    # The KWin round: KWin's Wayland session and its Breeze title bars.
+    kwin-wayland kwin-style-breeze
+  )
 fi
 if [ "$what" = windows ]; then
   packages+=(

@@ -9,6 +9,7 @@ accessibility bus and an X server, or a Wayland compositor when
 VKN_ATSPI_DISPLAY=wayland; see atspi-session.sh and wayland-session.sh)."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -72,6 +73,14 @@ def find_all(node, role, depth=0):
     for child in children(node):
         found += find_all(child, role, depth + 1)
     return found
+
+
+def text_of(node):
+    """The whole text of a node's text interface. Called through Atspi.Text:
+    at-spi2 2.56's Python binding gives Atspi.Accessible a get_text() of its
+    own (the old getter of the text interface, no arguments), which hides the
+    text interface's get_text(start, end) on the node."""
+    return Atspi.Text.get_text(node, 0, -1)
 
 
 def press(node, action="Press"):
@@ -148,7 +157,10 @@ def main():
     folder = tempfile.mkdtemp(prefix="vkn-atspi-")
     # The display server the session script started: X11 or Wayland.
     platform = "wayland" if os.environ.get("VKN_ATSPI_DISPLAY") == "wayland" else "xcb"
-    with_game(program, folder, platform, lambda game: play(game, folder))
+    try:
+        with_game(program, folder, platform, lambda game: play(game, folder))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def play(game, folder):
@@ -188,8 +200,8 @@ def play(game, folder):
         press(item, "ShowMenu")
         wait_for("the submenu of %s closed" % item.get_name(),
                  lambda: not submenu_showing(item))
-    if player2.get_text(0, -1) != "Пухтик":
-        raise Failure("player 2 is %r, not Пухтик" % player2.get_text(0, -1))
+    if text_of(player2) != "Пухтик":
+        raise Failure("player 2 is %r, not Пухтик" % text_of(player2))
 
     # The round: the lowest free cell each time, until the message comes.
     message = None
@@ -220,7 +232,7 @@ def play(game, folder):
     wait_for("the message to close",
              lambda: find(app, Atspi.Role.DIALOG) is None and find(app, Atspi.Role.ALERT) is None)
     wait_for("the cleared board", lambda: cell_marks(board) == "---------")
-    score = find(window, Atspi.Role.TEXT, "счёт").get_text(0, -1)
+    score = text_of(find(window, Atspi.Role.TEXT, "счёт"))
     if score != ("0:1" if text.startswith("Ура") else "0:0"):
         raise Failure("the score reads %r after %r" % (score, text))
 

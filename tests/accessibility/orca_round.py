@@ -9,7 +9,10 @@ records table's header and rows read with Orca's flat review.
 
 Orca runs in its default settings with speech-dispatcher's dummy output (no
 sound device), everything of theirs in a temporary folder; what Orca would
-say is read from its debug log. Keys go to the game through the X server as
+say is read from its debug log. It runs in a PID namespace of its own and is
+never started with --replace, so that it stops no other Orca of the user; a
+real Orca of the user in a session of its own is there before it and still
+listening after it (own_orca.py). Keys go to the game through the X server as
 a user's do (xdotool): Tab, F10, the arrows, Escape and the keypad's review
 keys. The cells are pressed through the bus, as Orca's own click on a
 reviewed cell does when its synthesized mouse click fails.
@@ -28,8 +31,11 @@ import threading
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_round import Failure, children, find, find_all, game_on_bus, press, wait_for  # noqa: E402
+from atspi_round import (Failure, children, find, find_all, game_on_bus, press, text_of,  # noqa: E402
+                         wait_for)
 from gi.repository import Atspi  # noqa: E402
+
+import own_orca  # noqa: E402
 
 WAIT = 30.0  # the most one wait for Orca may take, in seconds
 QUIET = 10.0  # after this long without a word, a review key is taken as let pass
@@ -47,6 +53,7 @@ class Speech:
         self.received = []
         self.lock = threading.Lock()
         self.read = 0
+        self.logged = 0
         threading.Thread(target=self._take, daemon=True).start()
 
     def _take(self):
@@ -71,8 +78,10 @@ class Speech:
         return self.text().count(entry)
 
     def mark(self):
-        """From here on: the next waits look only at what is spoken after."""
+        """From here on: the next waits look only at what is spoken (or
+        logged) after."""
         self.read = len(self.lines())
+        self.logged = len(self.text())
 
     def since(self):
         return self.lines()[self.read:]
@@ -94,6 +103,10 @@ class Speech:
             if found:
                 return " ".join(self.since())
         raise Failure("Orca did not say %s after %d presses of %s" % (what, presses, name))
+
+    def wait_logged(self, what, pattern, timeout=WAIT):
+        """Waits until Orca's log since the mark holds a line that matches."""
+        wait_for(what, lambda: re.search(pattern, self.text()[self.logged:]), timeout)
 
     def wait(self, what, matches, timeout=WAIT):
         """Waits until a line spoken since the mark matches; returns its index."""
@@ -163,13 +176,29 @@ def prepare(home):
 
 def main():
     program = os.path.abspath(sys.argv[1])
+    prefix, why = own_orca.own_pid_namespace()
+    if prefix is None:
+        others = own_orca.orcas()
+        if others:
+            print("SKIP: Orca runs here already (pid %s) and no PID namespace of the test's own "
+                  "can be made (%s): the test's Orca would not start beside it"
+                  % (", ".join(map(str, others)), why))
+            sys.exit(own_orca.SKIP)
+        print("note: no PID namespace of the test's own (%s): Orca runs as it is, no other "
+              "Orca running; the check that another Orca outlives the test needs one" % why)
+        prefix = []
     home = tempfile.mkdtemp(prefix="vkn-orca-")
-    environment = prepare(home)
+    environment = prepare(os.path.join(home, "test"))
     speech = Speech()
     global SPEECH
     SPEECH = speech
     started = []
+    bystander = None
     try:
+        if prefix:
+            # The user's own Orca, as it were, before the test's starts.
+            bystander = own_orca.Bystander(prefix, prepare(os.path.join(home, "bystander")),
+                                           Speech(), os.path.join(home, "bystander"))
         started.append(subprocess.Popen(["openbox"], env=environment,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         # openbox lists the windows it manages once it has finished starting;
@@ -177,33 +206,67 @@ def main():
         wait_for("openbox to finish starting", lambda: subprocess.run(
             ["xprop", "-root", "_NET_CLIENT_LIST"], env=environment, capture_output=True,
             text=True).stdout.startswith("_NET_CLIENT_LIST(WINDOW)"))
-        started.append(subprocess.Popen(
-            ["orca", "--replace", "-u", os.path.join(home, "orca"), "--debug-file=" + speech.path],
-            env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        if bystander:
+            bystander.started()
+            # Where the test runs, Orca's own check finds it: an `orca
+            # --replace` started here would kill it, a plain `orca` would
+            # refuse to start.
+            if bystander.pid not in own_orca.orcas():
+                raise Failure("Orca's check does not see the bystander")
+        # Never --replace: in its own namespace Orca finds no other Orca (it
+        # would refuse to start, had it seen the bystander).
+        said = os.path.join(home, "test", "orca.out")
+        with open(said, "w") as out:
+            orca = subprocess.Popen(
+                prefix + ["orca", "-u", os.path.join(home, "test", "orca"),
+                          "--debug-file=" + speech.path],
+                env=environment, stdout=out, stderr=subprocess.STDOUT)
+        started.append(orca)
         # Orca is up once it has said something (its welcome).
-        speech.wait("its welcome", lambda line: True)
+        try:
+            speech.wait("its welcome", lambda line: True)
+        except Failure:
+            with open(said) as out:
+                raise Failure("Orca did not start; it printed: %s" % out.read()[-2000:])
         game_folder = os.path.join(home, "game")
         os.makedirs(game_folder)
         game = subprocess.Popen([program], cwd=game_folder,
                                 env=dict(environment, QT_QPA_PLATFORM="xcb"))
         started.insert(0, game)
         play(game, speech)
+        if bystander:
+            # The test's Orca ends, and with its namespace everything it
+            # started; the user's Orca is still there and listening.
+            inside = own_orca.descendants(orca.pid)
+            end(orca)
+            if not own_orca.wait_gone(inside):
+                raise Failure("the test's Orca left processes behind")
+            bystander.still_listening()
+            print("the bystander orca (pid %d) outlived the test's" % bystander.pid)
     finally:
         # VKN_ORCA_LOG=FILE keeps Orca's log for a look at what it did.
         keep = os.environ.get("VKN_ORCA_LOG")
         if keep:
             with open(keep, "w", encoding="utf-8") as log:
                 log.write(speech.text())
+            if bystander:
+                with open(keep + ".bystander", "w", encoding="utf-8") as log:
+                    log.write(bystander.speech.text())
         for process in started:
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-        # speech-dispatcher started by Orca ends by itself when its last
-        # client has gone.
+            end(process)
+        if bystander:
+            bystander.end()
         shutil.rmtree(home, ignore_errors=True)
+
+
+def end(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def play(game, speech):
@@ -240,7 +303,7 @@ def play(game, speech):
         """The score box read as the focus comes back to it from the trophy
         button (not through the name boxes: a name box left restarts a round
         against the computer)."""
-        wait_for("the score %s on the bus" % expected, lambda: score.get_text(0, -1) == expected)
+        wait_for("the score %s on the bus" % expected, lambda: text_of(score) == expected)
         wait_for("the main window active",
                  lambda: window.get_state_set().contains(Atspi.StateType.ACTIVE))
         speech.mark()
@@ -261,7 +324,11 @@ def play(game, speech):
         speech.wait("whose move it is in the new round", lambda line: "новый раунд" in line)
         return text
 
-    # The score box has the focus at start; Tab goes round to it again.
+    # The score box has the focus at start, and Orca reads it once it has
+    # taken in the new window (a key pressed before then may find Orca 48
+    # between the two, and the focus it moves is not read).
+    speech.wait("the score box, focused at start", lambda line: "счёт" in line)
+    # Tab goes round to it again.
     speech.mark()
     key("Tab")
     # Orca reads a box's text in runs of its attributes: each box gives one
@@ -317,7 +384,7 @@ def play(game, speech):
     wait_for("the menus closed", lambda: not any(
         menu.get_state_set().contains(Atspi.StateType.SHOWING)
         for menu in find_all(bar, Atspi.Role.POPUP_MENU)))
-    opponent = find(window, Atspi.Role.TEXT, "Игрок 2").get_text(0, -1)
+    opponent = text_of(find(window, Atspi.Role.TEXT, "Игрок 2"))
 
     # Against the computer, the lowest free cell each time: each move is told
     # with the computer's answer, "X: клетка 1. 0: клетка 5".
@@ -375,9 +442,16 @@ def play(game, speech):
     print("played: %s; told: %r; records read: %r" % (text, told, rows))
 
 
+def watchdog(signum, frame):
+    raise Failure("the client's watchdog: the test took too long")
+
+
 if __name__ == "__main__":
-    signal.alarm(160)  # the client's own watchdog, as the other rounds have: a round on a
-    # busy machine takes more than a minute without hanging
+    # The client's own watchdog, as the other rounds have: a round on a busy
+    # machine takes more than a minute without hanging. It raises, so that
+    # everything started is ended on the way out.
+    signal.signal(signal.SIGALRM, watchdog)
+    signal.alarm(160)
     try:
         main()
     except Failure as failure:

@@ -89,6 +89,7 @@ struct Heard {
   int modelChange = -1;
   int row = -1;
   int column = -1;
+  QAccessible::Id id = 0;
 };
 QList<Heard> heard;
 
@@ -104,6 +105,7 @@ void listen(QAccessibleEvent* event) {
     return;
   }
   Heard entry{type, iface->text(QAccessible::Name), iface->text(QAccessible::Description)};
+  entry.id = QAccessible::uniqueId(iface);
   if (type == QAccessible::TableModelChanged) {
     const auto* change = static_cast<QAccessibleTableModelChangeEvent*>(event);
     entry.modelChange = change->modelChangeType();
@@ -784,6 +786,15 @@ void TestAccessibility::movesAreTold() {
   }
   QTRY_COMPARE_WITH_TIMEOUT(heardNames(QAccessible::ObjectShow).last(),
                             QStringLiteral("новый раунд. ходит X"), 10000);
+  // Each announcement is an object of its own: a client that kept what it
+  // read of the last one cannot read the next one by it.
+  QSet<QAccessible::Id> shown;
+  for (const Heard& entry : heard) {
+    if (entry.type == QAccessible::ObjectShow) {
+      QVERIFY2(!shown.contains(entry.id), qPrintable(entry.name));
+      shown.insert(entry.id);
+    }
+  }
 }
 
 // F10 opens the first menu from any control, and the Tab order stays.
