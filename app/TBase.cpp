@@ -18,6 +18,7 @@
 #include "NameEdit.h"
 #include "Pictures.h"
 #include "PlayerNames.h"
+#include "Shown.h"
 #include "StartPlace.h"
 #include "UnbookedRetry.h"
 #include "WindowFontWhileBuilding.h"
@@ -26,7 +27,7 @@ namespace vkn {
 
 TBase::TBase(Desktop& desktop, RecordsFile& records) : desktop_(desktop), records_(records) {
   setObjectName(QStringLiteral("Base"));
-  setWindowTitle(QStringLiteral("ВельмоКрестикиНолики"));
+  setWindowTitle(QString::fromUtf8(shown::GameName));
   setFont(layout::windowFont());
   {
     const WindowFontWhileBuilding building(*this);
@@ -121,22 +122,25 @@ void TBase::buildMenu() {
   auto item = [](const char* name, const char* caption, MenuItem* parent) {
     return new MenuItem(QString::fromLatin1(name), QString::fromUtf8(caption), parent);
   };
+  auto top = [bar](const char* name, const char* caption) {
+    return new MenuItem(QString::fromLatin1(name), QString::fromUtf8(caption), bar);
+  };
 
-  auto* program = new MenuItem(QStringLiteral("MenuItem1"), QStringLiteral("Программа"), bar);
-  MenuItem* exitItem = item("MenuItem11", "Выход", program);
+  MenuItem* program = top("MenuItem1", shown::MenuProgram);
+  MenuItem* exitItem = item("MenuItem11", shown::MenuExit, program);
   exitItem->action()->setIcon(pictures::exitIcon());
   connect(exitItem, &MenuItem::Click, this, &TBase::MenuItem11Click);
 
-  auto* settings = new MenuItem(QStringLiteral("MenuItem2"), QStringLiteral("Настройки"), bar);
-  MenuItem* firstMover = item("MenuItem21", "первым ходит", settings);
-  MenuItem211_ = item("MenuItem211", "Игрок 1", firstMover);
-  MenuItem212_ = item("MenuItem212", "Игрок 2", firstMover);
+  MenuItem* settings = top("MenuItem2", shown::MenuSettings);
+  MenuItem* firstMover = item("MenuItem21", shown::MenuFirstMover, settings);
+  MenuItem211_ = item("MenuItem211", shown::MenuPlayer1, firstMover);
+  MenuItem212_ = item("MenuItem212", shown::MenuPlayer2, firstMover);
   connect(MenuItem211_, &MenuItem::Click, this, &TBase::MenuItem211Click);
   connect(MenuItem212_, &MenuItem::Click, this, &TBase::MenuItem212Click);
 
-  MenuItem* opponent = item("MenuItem22", "соперник", settings);
-  MenuItem221_ = item("MenuItem221", "друг", opponent);
-  MenuItem222_ = item("MenuItem222", "вельмотрон", opponent);
+  MenuItem* opponent = item("MenuItem22", shown::MenuOpponent, settings);
+  MenuItem221_ = item("MenuItem221", shown::MenuFriend, opponent);
+  MenuItem222_ = item("MenuItem222", shown::MenuComputer, opponent);
   for (MenuItem* radio : {MenuItem221_, MenuItem222_}) {
     radio->setRadioItem(true, 2);
   }
@@ -154,11 +158,11 @@ void TBase::buildMenu() {
     connect(choice, &MenuItem::Click, this, characterClicks[index]);
   }
 
-  MenuItem* reset = item("MenuItem23", "сбросить рекорды", settings);
+  MenuItem* reset = item("MenuItem23", shown::MenuResetRecords, settings);
   connect(reset, &MenuItem::Click, this, &TBase::MenuItem23Click);
 
-  auto* help = new MenuItem(QStringLiteral("MenuItem3"), QStringLiteral("Справка"), bar);
-  MenuItem* about = item("MenuItem31", "О программе", help);
+  MenuItem* help = top("MenuItem3", shown::MenuHelp);
+  MenuItem* about = item("MenuItem31", shown::MenuAbout, help);
   about->action()->setIcon(pictures::infoIcon());
   connect(about, &MenuItem::Click, this, &TBase::MenuItem31Click);
 }

@@ -8,6 +8,7 @@
 #include "PlayerNames.h"
 #include "RecordsFile.h"
 #include "RecordsWindow.h"
+#include "Shown.h"
 #include "UnbookedRetry.h"
 
 // The main window's handlers: the menu commands, the name boxes, the records.
@@ -15,30 +16,21 @@ namespace vkn {
 
 namespace {
 
-const QString kSaveRecordsFailedText = QStringLiteral("ошибка сохранения рекордов!");
-const QString kResetRecordsFailedText = QStringLiteral("ошибка очистки рекордов!");
-
 // What is wrong, and where: the file's full path, as the system writes it.
 QString problemText(const RecordsProblem& problem) {
   const QString path = QDir::toNativeSeparators(problem.path);
-  const QString journal = problem.withTheFile
-                              ? QStringLiteral("журнал записи при файле «%1»").arg(path)
-                              : QStringLiteral("журнал записи «%1»").arg(path);
+  const QString journal =
+      QString::fromUtf8(problem.withTheFile ? shown::JournalWithTheFile : shown::JournalBeside)
+          .arg(path);
   switch (problem.kind) {
     case RecordsProblemKind::JournalNotOurs:
-      return QStringLiteral(
-                 "Рекорды: «%1» — не журнал этой игры (ссылка, папка, чужой или нечитаемый "
-                 "файл). Он не применён; удалите его.")
-          .arg(path);
+      return QString::fromUtf8(shown::JournalNotOurs).arg(path);
     case RecordsProblemKind::JournalUnfit:
-      return QStringLiteral("Рекорды: %1 не подходит к файлу рекордов и не применён.").arg(journal);
+      return QString::fromUtf8(shown::JournalUnfit).arg(journal);
     case RecordsProblemKind::JournalStuck:
-      return QStringLiteral("Рекорды: %1 не удаётся удалить; удалите его.").arg(journal);
+      return QString::fromUtf8(shown::JournalStuck).arg(journal);
     case RecordsProblemKind::SharedNoJournal:
-      return QStringLiteral(
-                 "Рекорды не сохранены: у файла «%1» есть другое имя или другая папка, а его "
-                 "файловая система не хранит при файле журнал записи.")
-          .arg(path);
+      return QString::fromUtf8(shown::SharedNoJournal).arg(path);
   }
   return {};
 }
@@ -49,7 +41,7 @@ void TBase::SaveRecords() {
   const bool saved = records_.save(game_->state().Outcome, Player1_->text(), Player2_->text());
   unbookedRetry_->update();
   if (!saved) {
-    desktop_.showMessage(this, kSaveRecordsFailedText);
+    desktop_.showMessage(this, QString::fromUtf8(shown::RecordsNotSaved));
   }
   showRecordsProblems();
 }
@@ -58,7 +50,7 @@ void TBase::MenuItem23Click() {
   const bool reset = records_.reset();
   unbookedRetry_->update();
   if (!reset) {
-    desktop_.showMessage(this, kResetRecordsFailedText);
+    desktop_.showMessage(this, QString::fromUtf8(shown::RecordsNotCleared));
   }
   showRecordsProblems();
 }
@@ -114,10 +106,12 @@ void TBase::MenuItem2224Click() {
 }
 
 void TBase::MenuItem31Click() {
-  desktop_.showMessage(this, QStringLiteral("ВельмоКрестикиНолики\n"
-                                            "Автор: команда ВельмоКрестикиНолики\n"
-                                            "Сайт " VKN_WEBSITE "\n"
-                                            "дата сборки 6 августа 2012"));
+  const QString name = QString::fromUtf8(shown::GameName);
+  desktop_.showMessage(
+      this, QStringList{name, QString::fromUtf8(shown::AboutAuthor) + name,
+                        QString::fromUtf8(shown::AboutSite) + QStringLiteral(VKN_WEBSITE),
+                        QString::fromUtf8(shown::AboutDate)}
+                .join(QLatin1Char('\n')));
 }
 
 void TBase::Player1EditingDone() {

@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "Desktop.h"
+#include "Shown.h"
 #include "WinLines.h"
 
 namespace vkn {
@@ -8,8 +9,6 @@ namespace vkn {
 namespace {
 
 constexpr int WinPauseMs = 2000;
-const QString WinMessage = QStringLiteral("Ура победил ");
-const QString DrawMessage = QStringLiteral("Ничья");
 
 QString markText(Mark mark) {
   return QString(QLatin1Char(static_cast<char>(mark)));
@@ -110,7 +109,7 @@ void Game::CheckforWin() {
     if (listener_) {
       listener_->roundEnded();
     }
-    desktop_.showMessage(host_.messageParent(), DrawMessage);
+    desktop_.showMessage(host_.messageParent(), QString::fromUtf8(shown::Draw));
   }
   if (end.result != RoundResult::None) {
     state_.GameOver = true;
@@ -127,7 +126,8 @@ void Game::announceWin(const WinLine& line, int player) {
     listener_->roundEnded();
   }
   desktop_.pause(WinPauseMs);
-  desktop_.showMessage(host_.messageParent(), WinMessage + host_.playerName(player));
+  desktop_.showMessage(host_.messageParent(),
+                       QString::fromUtf8(shown::Won) + host_.playerName(player));
 }
 
 void Game::NewGame() {

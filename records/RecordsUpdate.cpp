@@ -4,8 +4,8 @@
 #include <cassert>
 #include <cstdint>
 
-#include "Players.h"
 #include "RecordEntry.h"
+#include "Shown.h"
 
 namespace vkn {
 
@@ -106,7 +106,7 @@ QByteArray RecordsReset::ending(QByteArrayView) const {
 }
 
 TRecordEntry resetRecord() {
-  return makeRecord(QByteArrayView(Player1DefaultName), 0, 0, 0);
+  return makeRecord(QByteArrayView(shown::Player1Name), 0, 0, 0);
 }
 
 QByteArray recordsAfterReset() {

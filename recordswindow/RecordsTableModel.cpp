@@ -6,6 +6,7 @@
 
 #include "RecordEntry.h"
 #include "RecordsUpdate.h"
+#include "Shown.h"
 
 namespace vkn {
 
@@ -62,9 +63,9 @@ QVariant RecordsTableModel::headerData(int section, Qt::Orientation orientation,
   if (orientation == Qt::Vertical) {
     return QString::number(section + 1);
   }
-  static const QStringList titles = {QStringLiteral("Имя"), QStringLiteral("Победы"),
-                                     QStringLiteral("Проигрыши"), QStringLiteral("Ничьи")};
-  return section >= 0 && section < titles.size() ? QVariant(titles[section]) : QVariant();
+  return section >= 0 && section < ColumnCount
+             ? QVariant(QString::fromUtf8(shown::RecordsHeaders[section]))
+             : QVariant();
 }
 
 }  // namespace vkn

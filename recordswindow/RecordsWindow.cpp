@@ -6,6 +6,7 @@
 #include "Desktop.h"
 #include "RecordsGrid.h"
 #include "RecordsTableModel.h"
+#include "Shown.h"
 #include "StartPlace.h"
 
 namespace vkn {
@@ -13,7 +14,6 @@ namespace vkn {
 namespace {
 
 constexpr int kNumberColumnWidth = 35;
-const QString kRecordsUnreadableText = QStringLiteral("нет доступа к файлу рекордов!");
 
 }  // namespace
 
@@ -25,7 +25,7 @@ TForm1::TForm1(QWidget* parent, Desktop& desktop, const RecordsFile& records)
       records_(records),
       model_(new RecordsTableModel(this)) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Таблица рекордов"));
+  setWindowTitle(QString::fromUtf8(shown::RecordsTitle));
   setFixedSize(380, 400);
 
   // On a screen too small for the window the client area scrolls, the grid
@@ -53,7 +53,7 @@ void TForm1::FormCreate() {
     case RecordsFileState::Missing:
       return;
     case RecordsFileState::Unreadable:
-      desktop_.showMessage(this, kRecordsUnreadableText);
+      desktop_.showMessage(this, QString::fromUtf8(shown::RecordsUnreadable));
       return;
     case RecordsFileState::Read:
       model_->setRecords(std::move(opened.snapshot));
