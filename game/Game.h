@@ -13,6 +13,9 @@ class QWidget;
 namespace vkn {
 
 class Desktop;
+namespace testing {
+class GameTestAccess;
+}
 
 // A setting the menu changes: who opens a round, who player 2 is, and which
 // character the computer plays.
@@ -74,7 +77,7 @@ class Game {
   void ResetScore();
 
  private:
-  friend class GameTestAccess;  // sets up positions that play cannot reach
+  friend class testing::GameTestAccess;  // sets up positions that play cannot reach
 
   void announceWin(const WinLine& line, int player);
   void countWin(RoundResult result);

@@ -26,7 +26,7 @@
 #include "RecordsOracle.h"
 #include "XDesktop.h"
 
-using namespace vkn::e2e;
+using namespace vkn::testing;
 using namespace vkn::testing;
 
 namespace {

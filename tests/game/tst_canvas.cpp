@@ -120,7 +120,7 @@ class CanvasTest : public QObject {
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("mark");
-    const QStringList styles = QStringList{"Fusion", "Windows"} + test::windowsStyles();
+    const QStringList styles = QStringList{"Fusion", "Windows"} + testing::windowsStyles();
     for (const QString& style : styles) {
       for (const char* scheme : {"light", "dark", "high contrast"}) {
         for (const char* mark : {"X", "0"}) {
@@ -134,7 +134,7 @@ class CanvasTest : public QObject {
     QFETCH(QString, style);
     QFETCH(QString, scheme);
     QFETCH(QString, mark);
-    const test::DesktopLook desktop(style, scheme == QLatin1String("dark"));
+    const testing::DesktopLook desktop(style, scheme == QLatin1String("dark"));
     if (scheme == QLatin1String("high contrast")) {
       QPalette highContrast;
       for (auto [role, color] : {std::pair{QPalette::Window, QColor(Qt::black)},

@@ -6,9 +6,9 @@
 #include "Ticks.h"
 
 using namespace vkn;
-using vkn::test::admittedAt;
-using vkn::test::firstTick;
-using vkn::test::FixedTick;
+using vkn::testing::admittedAt;
+using vkn::testing::firstTick;
+using vkn::testing::FixedTick;
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "WinLines.h"
 
 using namespace vkn;
-using vkn::test::admittedAt;
-using vkn::test::firstTick;
+using vkn::testing::admittedAt;
+using vkn::testing::firstTick;
 
 namespace {
 

@@ -41,13 +41,13 @@ class RecordCodecTest : public QObject {
   void everyByteSurvivesDecodeAndEncode() {
     QRandomGenerator random(44);
     for (int round = 0; round < 1000; ++round) {
-      QByteArray raw(fixture::kRecordLength, '\0');
+      QByteArray raw(vkn::testing::kRecordLength, '\0');
       for (char& byte : raw) {
         byte = static_cast<char>(random.bounded(256));
       }
       const vkn::TRecordEntry entry =
           vkn::decodeRecord(vkn::RecordBytes(raw.constData(), vkn::kRecordSize));
-      QByteArray again(fixture::kRecordLength, '\x5a');
+      QByteArray again(vkn::testing::kRecordLength, '\x5a');
       vkn::encodeRecord(entry, vkn::MutableRecordBytes(again.data(), vkn::kRecordSize));
       QCOMPARE(again.toHex(), raw.toHex());
     }
@@ -81,15 +81,15 @@ class RecordCodecTest : public QObject {
   void damagedNames_data() {
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<QString>("shown");
-    QByteArray overlong = fixture::record(QByteArray(30, 'n'), 0, 0, 0, 'j');
+    QByteArray overlong = vkn::testing::record(QByteArray(30, 'n'), 0, 0, 0, 'j');
     overlong[0] = static_cast<char>(255);
     QTest::newRow("length byte above 30") << overlong << QString(30, u'n');
-    QTest::newRow("not UTF-8") << fixture::record(QByteArray("a\xff"
-                                                             "b"),
-                                                  0, 0, 0)
+    QTest::newRow("not UTF-8") << vkn::testing::record(QByteArray("a\xff"
+                                                                  "b"),
+                                                       0, 0, 0)
                                << QStringLiteral("a\uFFFDb");
     // A name cut inside a letter by another writer.
-    QTest::newRow("cut letter") << fixture::record(QByteArray("\xd0\x98\xd0"), 0, 0, 0)
+    QTest::newRow("cut letter") << vkn::testing::record(QByteArray("\xd0\x98\xd0"), 0, 0, 0)
                                 << QStringLiteral("И\uFFFD");
   }
 
@@ -113,7 +113,7 @@ class RecordCodecTest : public QObject {
     QFETCH(int, records);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("records.dat"));
-    QVERIFY(fixture::writeFile(path, QByteArray(size, '\x01')));
+    QVERIFY(vkn::testing::writeFile(path, QByteArray(size, '\x01')));
     const vkn::OpenedRecords opened = vkn::RecordsFile(path).open();
     QCOMPARE(opened.state, vkn::RecordsFileState::Read);
     QCOMPARE(opened.snapshot->count(), qint64{records});

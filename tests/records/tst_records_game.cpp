@@ -10,8 +10,8 @@
 #include "RecordsLock.h"
 #include "UnbookedRetry.h"
 
-using fixture::record;
 using vkn::testing::GameWindow;
+using vkn::testing::record;
 
 class RecordsGameTest : public QObject {
   Q_OBJECT
@@ -75,7 +75,7 @@ class RecordsGameTest : public QObject {
     const QString path = dir.filePath(QStringLiteral("records.dat"));
     const QByteArray before = record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0);
     const QByteArray booked = record("Игрок 1", 1, 1, 0) + record("Игрок 2", 1, 1, 0);
-    QVERIFY(fixture::writeFile(path, before));
+    QVERIFY(vkn::testing::writeFile(path, before));
     auto other = std::make_unique<vkn::RecordsLock>(path, vkn::RecordsFileLayer::plain());
     QVERIFY(other->locked());
     FailingFileLayer layer;
@@ -99,15 +99,15 @@ class RecordsGameTest : public QObject {
       QCOMPARE(records.unbookedRounds(), std::size_t(0));
     }
     if (freedDuringTheWait) {
-      QCOMPARE(fixture::readFile(path).toHex(' '), booked.toHex(' '));
-      QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
+      QCOMPARE(vkn::testing::readFile(path).toHex(' '), booked.toHex(' '));
+      QCOMPARE(vkn::testing::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
       return;
     }
-    QCOMPARE(fixture::readFile(path), before);
+    QCOMPARE(vkn::testing::readFile(path), before);
     const QStringList kept =
-        fixture::entries(dir.path()).filter(QStringLiteral("records.dat.pending-"));
+        vkn::testing::entries(dir.path()).filter(QStringLiteral("records.dat.pending-"));
     QCOMPARE(kept.size(), 1);
-    QCOMPARE(fixture::entries(dir.path()).size(), 2);
+    QCOMPARE(vkn::testing::entries(dir.path()).size(), 2);
 
     // The next start, while the lock is still held, leaves it be.
     {
@@ -115,7 +115,7 @@ class RecordsGameTest : public QObject {
       const vkn::UnbookedRetry starting(records, nullptr);
       QCOMPARE(records.unbookedRounds(), std::size_t(0));
     }
-    QCOMPARE(fixture::entries(dir.path()).size(), 2);
+    QCOMPARE(vkn::testing::entries(dir.path()).size(), 2);
     other.reset();
     // Once it is free, the next start books the kept round; a second start
     // finds nothing more to book.
@@ -123,8 +123,8 @@ class RecordsGameTest : public QObject {
       vkn::RecordsFile records(path, layer);
       const vkn::UnbookedRetry starting(records, nullptr);
       QCOMPARE(records.unbookedRounds(), std::size_t(0));
-      QCOMPARE(fixture::readFile(path).toHex(' '), booked.toHex(' '));
-      QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
+      QCOMPARE(vkn::testing::readFile(path).toHex(' '), booked.toHex(' '));
+      QCOMPARE(vkn::testing::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
     }
   }
 
@@ -137,7 +137,7 @@ class RecordsGameTest : public QObject {
     for (int i = 0; i < 20000; ++i) {
       contents += record(QByteArray("N") + QByteArray::number(i), i, 0, 0);
     }
-    QVERIFY(fixture::writeFile(path, contents));
+    QVERIFY(vkn::testing::writeFile(path, contents));
     FailingFileLayer layer;
     vkn::testing::FakeDesktop desktop;
     const vkn::RecordsFile records(path, layer);
@@ -145,7 +145,7 @@ class RecordsGameTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
     QCOMPARE(form.TableofRecords->model()->rowCount(), 20000);
-    QVERIFY2(layer.bytesRead < fixture::recordAt(10 * 64),
+    QVERIFY2(layer.bytesRead < vkn::testing::recordAt(10 * 64),
              qPrintable(QString::number(layer.bytesRead)));
 
     form.TableofRecords->setFocus();
@@ -154,7 +154,7 @@ class RecordsGameTest : public QObject {
     QCOMPARE(first + form.TableofRecords->visibleRows(), 20000);
     QCOMPARE(form.TableofRecords->model()->index(19999, 0).data().toString(),
              QStringLiteral("N19999"));
-    QVERIFY(layer.bytesRead < fixture::recordAt(20 * 64));
+    QVERIFY(layer.bytesRead < vkn::testing::recordAt(20 * 64));
     QCOMPARE(desktop.messages, QStringList());
   }
 };

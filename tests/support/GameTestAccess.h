@@ -4,7 +4,7 @@
 
 #include "Game.h"
 
-namespace vkn {
+namespace vkn::testing {
 
 // Puts a position on the game's state that play in the window cannot reach
 // (the computer to move at a click) or reaches only by a long detour. The
@@ -19,4 +19,4 @@ class GameTestAccess {
   static void setAdmitted(Game& game, bool admitted) { game.state_.Admitted = admitted; }
 };
 
-}  // namespace vkn
+}  // namespace vkn::testing

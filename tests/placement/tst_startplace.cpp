@@ -2,7 +2,7 @@
 // at (457, 172) on a screen they fit, else moved to lie inside the screen's
 // available area, and, where even so they do not fit, made as small as the
 // area with their client areas scrolling. CTest runs this on
-// several screens of the offscreen platform (tests/app/screens/).
+// several screens of the offscreen platform (tests/placement/screens/).
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace fixture {
+namespace vkn::testing {
 
 inline constexpr uid_t kNobody = 65534;
 
@@ -107,4 +107,4 @@ inline QStringList recordsMessages(const QStringList& lines) {
   return messages;
 }
 
-}  // namespace fixture
+}  // namespace vkn::testing

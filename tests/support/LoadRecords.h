@@ -7,7 +7,7 @@
 
 #include "RecordsFile.h"
 
-namespace fixture {
+namespace vkn::testing {
 
 struct LoadedRecords {
   vkn::RecordsFileState state = vkn::RecordsFileState::Missing;
@@ -29,4 +29,4 @@ inline LoadedRecords loadRecords(const QString& path) {
   return loaded;
 }
 
-}  // namespace fixture
+}  // namespace vkn::testing

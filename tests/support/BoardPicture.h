@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-namespace vkn::e2e {
+namespace vkn::testing {
 
 // What a cell shows. Unknown: hidden (under a message box) or not clearly
 // any of the three.
@@ -90,4 +90,4 @@ class BoardPicture {
   std::array<Mark, 9> marks_{};
 };
 
-}  // namespace vkn::e2e
+}  // namespace vkn::testing

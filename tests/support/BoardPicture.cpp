@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vkn::e2e {
+namespace vkn::testing {
 
 namespace {
 
@@ -229,4 +229,4 @@ QList<int> BoardPicture::struckLines() const {
   return found;
 }
 
-}  // namespace vkn::e2e
+}  // namespace vkn::testing

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-namespace vkn::e2e {
+namespace vkn::testing {
 
 namespace {
 
@@ -267,4 +267,4 @@ QString XDesktop::copied(const QStringList& copyKeys) {
   return text;
 }
 
-}  // namespace vkn::e2e
+}  // namespace vkn::testing

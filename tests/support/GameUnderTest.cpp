@@ -7,7 +7,7 @@
 
 #include "BoardPicture.h"
 
-namespace vkn::e2e {
+namespace vkn::testing {
 
 namespace {
 
@@ -322,4 +322,4 @@ QString GameUnderTest::copyBoxText(const QRect& box) {
   return text;
 }
 
-}  // namespace vkn::e2e
+}  // namespace vkn::testing

@@ -12,7 +12,7 @@
 
 struct xcb_connection_t;
 
-namespace vkn::e2e {
+namespace vkn::testing {
 
 // A top-level window of the X server, as a window manager would see it.
 struct TopWindow {
@@ -77,4 +77,4 @@ class XDesktop {
   QString lastError_;
 };
 
-}  // namespace vkn::e2e
+}  // namespace vkn::testing

@@ -186,7 +186,7 @@ class FailingFileLayer final : public vkn::RecordsFileLayer {
   }
 
   std::chrono::milliseconds lockTimeout() const override { return std::chrono::milliseconds(300); }
-  qint64 chunkSize() const override { return fixture::kRecordLength; }
+  qint64 chunkSize() const override { return vkn::testing::kRecordLength; }
 
  private:
   bool pass(const char* call = nullptr) {

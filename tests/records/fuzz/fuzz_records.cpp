@@ -203,7 +203,8 @@ QString playerName(Input& input, const QByteArray& file) {
 
 class Run {
  public:
-  Run(fuzz::MemoryFileLayer& layer, std::optional<QByteArray> first, bool secondName, bool leftover)
+  Run(vkn::testing::MemoryFileLayer& layer, std::optional<QByteArray> first, bool secondName,
+      bool leftover)
       : layer_(layer),
         file_(kPath, layer),
         expected_(std::move(first)),
@@ -313,7 +314,7 @@ class Run {
     check(!layer_.exists(kPath + QStringLiteral(".journal")));
   }
 
-  fuzz::MemoryFileLayer& layer_;
+  vkn::testing::MemoryFileLayer& layer_;
   vkn::RecordsFile file_;
   std::optional<QByteArray> expected_;
   std::deque<RefRound> own_;    // this copy's rounds not landed yet
@@ -336,7 +337,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool secondName = (switches & 0x04) && !noFile;
   const bool leftover = switches & 0x08;
 
-  fuzz::MemoryFileLayer layer;
+  vkn::testing::MemoryFileLayer layer;
   layer.folderRefusesNewFiles = switches & 0x01;
   layer.replaceRefused = switches & 0x02;
   layer.lockHeldElsewhere = switches & 0x10;

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QString>
 
-namespace fixture {
+namespace vkn::testing {
 
 inline bool hardLink(const QString& existing, const QString& second) {
 #ifdef Q_OS_WIN
@@ -24,4 +24,4 @@ inline bool hardLink(const QString& existing, const QString& second) {
 #endif
 }
 
-}  // namespace fixture
+}  // namespace vkn::testing

@@ -13,7 +13,7 @@
 #include "RecordsJournal.h"
 #include "RecordsProblems.h"
 
-namespace fixture {
+namespace vkn::testing {
 
 // Whether a journal of an update is left, kept with the file at `path` or
 // beside it.
@@ -71,4 +71,4 @@ inline bool sameProblems(const std::vector<vkn::RecordsProblem>& found,
   return true;
 }
 
-}  // namespace fixture
+}  // namespace vkn::testing

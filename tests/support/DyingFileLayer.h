@@ -53,7 +53,7 @@ class DyingFileLayer final : public vkn::RecordsFileLayer {
   FileError refusal = FileError::Busy;  // how a replace is refused
   bool noNotes = false;
   bool reserveGrows = false;
-  qint64 chunk = fixture::recordAt(64);
+  qint64 chunk = vkn::testing::recordAt(64);
   QStringList calls;
 
   ~DyingFileLayer() override { forget(); }

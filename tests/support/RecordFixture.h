@@ -10,16 +10,7 @@
 
 #include "RecordsOracle.h"
 
-namespace fixture {
-
-// The records as the tests know them (RecordsOracle.h).
-using vkn::testing::int32At;
-using vkn::testing::kRecordLength;
-using vkn::testing::nameAt;
-using vkn::testing::putInt32;
-using vkn::testing::record;
-using vkn::testing::recordAt;
-using vkn::testing::recordCount;
+namespace vkn::testing {
 
 inline QByteArray utf8(const char* text) {
   return QByteArray(text);
@@ -40,4 +31,4 @@ inline QStringList entries(const QString& dir) {
   return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-}  // namespace fixture
+}  // namespace vkn::testing

@@ -10,7 +10,7 @@
 
 #include "XDesktop.h"
 
-namespace vkn::e2e {
+namespace vkn::testing {
 
 // The game's program running in its own process on the test's X server,
 // with what a user sees of it and does to it. Every call that waits gives up
@@ -104,4 +104,4 @@ class GameUnderTest {
   QString why_;
 };
 
-}  // namespace vkn::e2e
+}  // namespace vkn::testing

@@ -23,7 +23,7 @@
 #include "RecordsFileLayer.h"
 #include "RecordsOracle.h"
 
-namespace fuzz {
+namespace vkn::testing {
 
 class MemoryFileLayer final : public vkn::RecordsFileLayer {
  public:
@@ -299,4 +299,4 @@ class MemoryFileLayer final : public vkn::RecordsFileLayer {
   std::intptr_t nextHandle_ = 0;
 };
 
-}  // namespace fuzz
+}  // namespace vkn::testing

@@ -5,7 +5,7 @@
 
 #include "ComputerMove.h"
 
-namespace vkn::test {
+namespace vkn::testing {
 
 // Whether a draw from this tick admits the sharper rules for a character of
 // the game's default thresholds; level 1 is always admitted.
@@ -38,4 +38,4 @@ struct FixedTick {
   }
 };
 
-}  // namespace vkn::test
+}  // namespace vkn::testing

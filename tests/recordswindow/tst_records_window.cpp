@@ -15,7 +15,7 @@
 #include "RecordsGrid.h"
 #include "RecordsWindow.h"
 
-using fixture::record;
+using vkn::testing::record;
 using Rows = QList<QStringList>;
 
 namespace {
@@ -67,7 +67,7 @@ int openCount(const QString& path) {
 // where shown, so that millions cost no time.
 bool sparseRecords(qint64 count) {
   QFile file(kFile);
-  return file.open(QIODevice::WriteOnly) && file.resize(fixture::recordAt(count));
+  return file.open(QIODevice::WriteOnly) && file.resize(vkn::testing::recordAt(count));
 }
 
 // The tooltip a hover at `at` of the grid's viewport brings up; null when
@@ -150,7 +150,7 @@ class RecordsWindowTest : public QObject {
     QFETCH(QByteArray, file);
     QFETCH(Rows, rows);
     if (!file.isNull()) {
-      QVERIFY(fixture::writeFile(kFile, file));
+      QVERIFY(vkn::testing::writeFile(kFile, file));
     }
     vkn::TForm1 form(nullptr, desktop_, records_);
     QCOMPARE(rowsOf(form), rows);
@@ -220,7 +220,7 @@ class RecordsWindowTest : public QObject {
     for (int i = 0; i < 1000; ++i) {
       contents += record(QByteArray("N") + QByteArray::number(i), i, 0, 0);
     }
-    QVERIFY(fixture::writeFile(kFile, contents));
+    QVERIFY(vkn::testing::writeFile(kFile, contents));
     vkn::TForm1 form(nullptr, desktop_, records_);
     const QAbstractItemModel* model = form.TableofRecords->model();
     QCOMPARE(model->rowCount(), 1000);
@@ -356,7 +356,7 @@ class RecordsWindowTest : public QObject {
       const qint32 at = i == row ? value : 7;
       bytes += record("Ян", column == 2 ? at : 1, column == 3 ? at : 2, column == 4 ? at : 3);
     }
-    QVERIFY(fixture::writeFile(kFile, bytes));
+    QVERIFY(vkn::testing::writeFile(kFile, bytes));
     vkn::TForm1 form(nullptr, desktop_, records_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
@@ -396,7 +396,8 @@ class RecordsWindowTest : public QObject {
   // a cell that shows its text whole has none.
   void cutCellsShowTheirTextAsTooltip() {
     const QString longName = QStringLiteral("Мама и папа и Ян");  // 28 bytes: kept whole
-    QVERIFY(fixture::writeFile(kFile, record(longName.toUtf8(), 3, 0, 0) + record("Ян", 1, 2, 3)));
+    QVERIFY(
+        vkn::testing::writeFile(kFile, record(longName.toUtf8(), 3, 0, 0) + record("Ян", 1, 2, 3)));
     vkn::TForm1 form(nullptr, desktop_, records_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
