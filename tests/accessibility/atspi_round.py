@@ -258,10 +258,21 @@ def play(game, folder):
     print("played: %s; records: %s" % (text, shown))
 
 
-if __name__ == "__main__":
-    signal.alarm(160)  # the client's own watchdog
+def run(main, seconds=160):
+    """Runs a client's main under the client's own watchdog, which fails the
+    client after `seconds` (a round on a busy machine takes more than a
+    minute without hanging) so that everything started is ended on the way
+    out. A Failure ends the client with its reason and status 1."""
+    def watchdog(signum, frame):
+        raise Failure("the client's watchdog: the test took too long")
+    signal.signal(signal.SIGALRM, watchdog)
+    signal.alarm(seconds)
     try:
         main()
     except Failure as failure:
         print("FAIL: %s" % failure, file=sys.stderr)
         sys.exit(1)
+
+
+if __name__ == "__main__":
+    run(main)
