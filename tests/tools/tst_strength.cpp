@@ -5,6 +5,7 @@
 #include "Strength.h"
 
 using namespace vkn::strength;
+using vkn::FirstMover;
 
 namespace {
 
@@ -52,7 +53,7 @@ void StrengthTest::beatable_data() {
 void StrengthTest::beatable() {
   QFETCH(int, level);
   QFETCH(bool, beatable);
-  for (const FirstMover firstMover : {FirstMover::Player, FirstMover::Computer}) {
+  for (const FirstMover firstMover : {FirstMover::Player1, FirstMover::Player2}) {
     const Strength& row = find(rows_, level, firstMover);
     QCOMPARE(!row.bestBeatChance.isZero(), beatable);
     // Whoever cannot be beaten at all never loses to chance either.
@@ -87,7 +88,7 @@ void StrengthTest::exactFigures() {
   QFETCH(bool, playerFirst);
   QFETCH(QString, figure);
   QFETCH(QString, percent);
-  const Strength& row = find(rows_, level, playerFirst ? FirstMover::Player : FirstMover::Computer);
+  const Strength& row = find(rows_, level, playerFirst ? FirstMover::Player1 : FirstMover::Player2);
   const Chance& chance = figure == "best"   ? row.bestBeatChance
                          : figure == "wins" ? row.versusRandom.computerWins
                                             : row.versusRandom.computerLoses;
@@ -96,7 +97,7 @@ void StrengthTest::exactFigures() {
 
 // Level 3 is admitted most often after level 1, level 4 least often.
 void StrengthTest::moreAdmissionsMakeAStrongerCharacter() {
-  for (const FirstMover firstMover : {FirstMover::Player, FirstMover::Computer}) {
+  for (const FirstMover firstMover : {FirstMover::Player1, FirstMover::Player2}) {
     QVERIFY(find(rows_, 1, firstMover).bestBeatChance < find(rows_, 3, firstMover).bestBeatChance);
     QVERIFY(find(rows_, 3, firstMover).bestBeatChance < find(rows_, 2, firstMover).bestBeatChance);
     QVERIFY(find(rows_, 2, firstMover).bestBeatChance < find(rows_, 4, firstMover).bestBeatChance);
