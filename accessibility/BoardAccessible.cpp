@@ -10,6 +10,7 @@
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
 #include "Game.h"
+#include "Spoken.h"
 #include "TextSegments.h"
 #include "WinLines.h"
 
@@ -20,11 +21,6 @@ namespace {
 QPoint cellCentre(int cell) {
   const Rect area = cellGeometry(cell).hitArea;
   return {(area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2};
-}
-
-QString markName(Mark mark) {
-  return mark == Mark::Empty ? QStringLiteral("пусто")
-                             : QString(QLatin1Char(static_cast<char>(mark)));
 }
 
 // One cell of the board: its name says its number and its mark; its press
@@ -172,38 +168,31 @@ BoardLink::~BoardLink() {
 }
 
 QString BoardLink::cellName(int cell) const {
-  return QStringLiteral("клетка %1: %2").arg(cell).arg(markName(game_.state().Cells[cell]));
+  return spoken::cellName(cell, game_.state().Cells[cell]);
 }
 
 QString BoardLink::status() const {
-  const QString lines = lineWords();
-  if (!lines.isEmpty()) {
-    return lines;
+  const RoundEnd end = roundEnd(game_.state());
+  if (!end.lines.empty()) {
+    return lineWords(end);
   }
-  const GameState& state = game_.state();
-  if (state.boardFull()) {
-    return QStringLiteral("ничья");
+  if (end.result == RoundResult::Draw) {
+    return spoken::draw();
   }
   return turn();
 }
 
 QString BoardLink::turn() const {
-  return QStringLiteral("ходит ") + markName(game_.state().Player1Turn ? Mark1 : Mark2);
+  return spoken::turn(game_.state().Player1Turn ? Mark1 : Mark2);
 }
 
-QString BoardLink::lineWords() const {
-  const GameState& state = game_.state();
+QString BoardLink::lineWords(const RoundEnd& end) {
   QStringList lines;
-  for (const CompletedLine& completed : completedLines(state)) {
-    QStringList cells;
-    for (int cell : completed.line->cells) {
-      cells.append(QString::number(cell));
-    }
-    lines.append(QStringLiteral("три в ряд %1: клетки %2")
-                     .arg(markName(completed.winner == RoundResult::Player1Won ? Mark1 : Mark2),
-                          cells.join(QStringLiteral(", "))));
+  for (const CompletedLine& completed : end.lines) {
+    const auto& [a, b, c] = completed.line->cells;
+    lines.append(spoken::line(completed.mark, {a, b, c}));
   }
-  return lines.join(QStringLiteral("; "));
+  return spoken::lines(lines);
 }
 
 void BoardLink::pressCell(int cell) {
@@ -255,7 +244,7 @@ void BoardLink::sayNow() {
   QStringList words;
   if (roundStarting_) {
     roundStarting_ = false;
-    words.append(QStringLiteral("новый раунд"));
+    words.append(spoken::newRound());
     words.append(told_);
     words.append(turn());
   } else {
@@ -265,7 +254,7 @@ void BoardLink::sayNow() {
   if (words.isEmpty()) {
     return;
   }
-  say(words.join(QStringLiteral(". ")));
+  say(spoken::sentences(words));
 }
 
 void BoardLink::say(const QString& words) {
@@ -283,7 +272,7 @@ void BoardLink::say(const QString& words) {
 // client is connected (one need not have looked at the board).
 void BoardLink::markPlaced(int cell) {
   if (telling_) {
-    tell(markName(game_.state().Cells[cell]) + QStringLiteral(": клетка ") + QString::number(cell));
+    tell(spoken::move(game_.state().Cells[cell], cell));
   }
   if (!accessible_) {
     return;
@@ -307,7 +296,7 @@ void BoardLink::roundEnded() {
     // Before the message: the marks and the line are said now.
     if (!lineTold_) {
       lineTold_ = true;
-      tell(lineWords());
+      tell(lineWords(roundEnd(game_.state())));
     }
     sayNow();
   }
@@ -377,7 +366,7 @@ QString BoardAccessible::text(QAccessible::Text t) const {
   switch (t) {
     case QAccessible::Name: {
       const QString name = widget()->accessibleName();
-      return name.isEmpty() ? QStringLiteral("игровое поле") : name;
+      return name.isEmpty() ? spoken::boardName() : name;
     }
     case QAccessible::Description:
       return link_ ? link_->status() : QString();
@@ -429,11 +418,11 @@ QAccessibleInterface* BoardAccessible::cellAt(int row, int column) const {
 }
 
 QString BoardAccessible::columnDescription(int column) const {
-  return column >= 0 && column < 3 ? QStringLiteral("столбец %1").arg(column + 1) : QString();
+  return column >= 0 && column < 3 ? spoken::columnName(column) : QString();
 }
 
 QString BoardAccessible::rowDescription(int row) const {
-  return row >= 0 && row < 3 ? QStringLiteral("строка %1").arg(row + 1) : QString();
+  return row >= 0 && row < 3 ? spoken::rowName(row) : QString();
 }
 
 }  // namespace vkn

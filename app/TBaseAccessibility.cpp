@@ -7,6 +7,7 @@
 #include "CharacterItems.h"
 #include "Characters.h"
 #include "NameEdit.h"
+#include "Spoken.h"
 #include "TBase.h"
 
 // What a screen reader says for the main window's controls, and the board's
@@ -21,13 +22,13 @@ void TBase::nameForAssistiveTechnology() {
 
 void TBase::nameControls() {
   accessibilityNamed_ = true;
-  EditScore_->setAccessibleName(QStringLiteral("счёт"));
+  EditScore_->setAccessibleName(spoken::scoreBoxName());
   // Each name box is read with the caption above it.
   Label1_->setBuddy(Player1_);
   Label2_->setBuddy(Player2_);
   Player1_->setAccessibleName(Label1_->text());
   Player2_->setAccessibleName(Label2_->text());
-  BitBtn10_->setAccessibleName(QStringLiteral("таблица рекордов"));
+  BitBtn10_->setAccessibleName(spoken::recordsTableName());
   for (QLabel* picture : {Image1_, Image2_}) {
     const QVariant shown = picture->property(kPictureIndex);
     if (shown.isValid()) {
@@ -38,7 +39,7 @@ void TBase::nameControls() {
 
 QString TBase::pictureName(int index) {
   // Picture level - 1 is the character's of that level.
-  return index == HumanPicture ? QStringLiteral("игрок")
+  return index == HumanPicture ? spoken::humanPictureName()
                                : QString::fromUtf8(characterOfLevel(index + 1).name);
 }
 

@@ -12,8 +12,8 @@ int main(int argc, char* argv[]) {
   const vkn::OrderlyEnd orderlyEnd;
   vkn::prepareApplication();
   vkn::GameWindows windows;
-  application.setPlatform(&windows.platform);
+  application.setDesktop(&windows.desktop);
   const int code = orderlyEnd.exec(windows.Base);
-  application.setPlatform(nullptr);
+  application.setDesktop(nullptr);
   return code;
 }

@@ -29,7 +29,7 @@ class Busy {
 
 namespace {
 
-// The most rounds booked in one update (whole kept files; the first one
+// The most rounds booked in one update (whole unbooked files; the first one
 // whatever its size).
 constexpr std::size_t kMaxRoundsAtOnce = 4096;
 
@@ -45,7 +45,7 @@ bool RecordsFile::settle(RecordsLock& lock) {
 }
 
 void RecordsFile::finishLeftJournal() const {
-  // Held by a copy at work: its journal is not left behind, and the reader
+  // Held by a copy at work: its journal is no crashed copy's, and the reader
   // sees the file as that copy leaves it.
   RecordsLock lock(path_, layer_, RecordsLock::Wait::No);
   if (lock.locked()) {
@@ -56,9 +56,9 @@ void RecordsFile::finishLeftJournal() const {
   }
 }
 
-bool RecordsFile::leftBehind() const {
+bool RecordsFile::othersLeftWork() const {
   const QString real = realPath();
-  if (!layer_.filesStartingWith(keptRoundsPrefix(real)).isEmpty()) {
+  if (!layer_.filesStartingWith(unbookedFilePrefix(real)).isEmpty()) {
     return true;
   }
   FileHandle file;
@@ -76,45 +76,29 @@ RecordsFile::Booked RecordsFile::bookAll(RecordsLock::Wait wait) {
     }
     return Booked::NotYet;
   }
-  Booked booked = Booked::NotYet;
   // The rounds other copies kept, in the order they were kept, then this
-  // copy's own: one update, in place under a journal that names the kept
-  // files (see rewriteRecords).
-  const std::vector<KeptFile> kept = readKeptFiles(lock.realPath(), layer_, kMaxRoundsAtOnce);
-  if (!kept.empty()) {
-    std::vector<PendingRound> rounds;
-    for (const KeptFile& file : kept) {
+  // copy's own: one update, in place under a journal that names the
+  // unbooked files (see rewriteRecords).
+  const std::vector<UnbookedFile> files =
+      readUnbookedFiles(lock.realPath(), layer_, kMaxRoundsAtOnce);
+  if (!files.empty()) {
+    std::vector<UnbookedRound> rounds;
+    for (const UnbookedFile& file : files) {
       rounds.insert(rounds.end(), file.rounds.begin(), file.rounds.end());
     }
-    rounds.insert(rounds.end(), pending_.begin(), pending_.end());
-    RoundBooking booking(std::move(rounds));
-    switch (rewriteRecords(lock, booking, layer_, problems_, kept)) {
-      case Rewritten::Done:
-        pending_.clear();
-        return Booked::Yes;
-      case Rewritten::Damaged:
-        pending_.clear();
-        return Booked::Lost;
-      case Rewritten::Untouched:
-      case Rewritten::Refused:
-        break;  // the kept files wait; this copy's rounds go on their own
+    rounds.insert(rounds.end(), unbooked_.begin(), unbooked_.end());
+    if (const std::optional<Booked> booked = bookUnder(lock, std::move(rounds), files)) {
+      return *booked;
     }
+    // The unbooked files wait; this copy's rounds go on their own.
   }
-  if (pending_.empty()) {
-    booked = Booked::Yes;
-  } else {
-    RoundBooking booking({pending_.begin(), pending_.end()});
-    switch (rewriteRecords(lock, booking, layer_, problems_)) {
-      case Rewritten::Done:
-        pending_.clear();
-        return Booked::Yes;
-      case Rewritten::Damaged:
-        pending_.clear();
-        return Booked::Lost;
-      case Rewritten::Untouched:
-      case Rewritten::Refused:
-        break;
+  Booked booked = Booked::Yes;
+  if (!unbooked_.empty()) {
+    if (const std::optional<Booked> own =
+            bookUnder(lock, {unbooked_.begin(), unbooked_.end()}, {})) {
+      return *own;
     }
+    booked = Booked::NotYet;
   }
   if (lock.created()) {  // made only to be locked: no one's records
     layer_.remove(lock.realPath());
@@ -122,11 +106,29 @@ RecordsFile::Booked RecordsFile::bookAll(RecordsLock::Wait wait) {
   return booked;
 }
 
+std::optional<RecordsFile::Booked> RecordsFile::bookUnder(RecordsLock& lock,
+                                                          std::vector<UnbookedRound> rounds,
+                                                          const std::vector<UnbookedFile>& files) {
+  RoundBooking booking(std::move(rounds));
+  switch (rewriteRecords(lock, booking, layer_, problems_, files)) {
+    case Rewritten::Done:
+      unbooked_.clear();
+      return Booked::Yes;
+    case Rewritten::Damaged:
+      unbooked_.clear();
+      return Booked::Lost;
+    case Rewritten::Untouched:
+    case Rewritten::Refused:
+      break;
+  }
+  return std::nullopt;
+}
+
 bool RecordsFile::save(RoundResult outcome, const QString& player1, const QString& player2) {
   if (outcome == RoundResult::None) {
     return false;
   }
-  pending_.push_back({outcome, storedName(player1), storedName(player2)});
+  unbooked_.push_back({outcome, storedName(player1), storedName(player2)});
   if (updating_) {
     return false;
   }
@@ -134,31 +136,31 @@ bool RecordsFile::save(RoundResult outcome, const QString& player1, const QStrin
   return bookAll(RecordsLock::Wait::Yes) == Booked::Yes;
 }
 
-bool RecordsFile::bookPending(RecordsLock::Wait wait) {
+bool RecordsFile::bookUnbooked(RecordsLock::Wait wait) {
   if (updating_) {
     return false;
   }
   const Busy busy(updating_);
-  if (pending_.empty() && !leftBehind()) {
+  if (unbooked_.empty() && !othersLeftWork()) {
     return true;
   }
-  bookAll(pending_.empty() ? RecordsLock::Wait::No : wait);
-  return pending_.empty();
+  bookAll(unbooked_.empty() ? RecordsLock::Wait::No : wait);
+  return unbooked_.empty();
 }
 
-bool RecordsFile::keepPending() {
-  if (pending_.empty()) {
+bool RecordsFile::keepUnbooked() {
+  if (unbooked_.empty()) {
     return true;
   }
   if (updating_) {
     return false;
   }
   const QString real = realPath();
-  const QByteArray bytes = encodeKeptRounds({pending_.begin(), pending_.end()});
+  const QByteArray bytes = encodeUnbookedFile({unbooked_.begin(), unbooked_.end()});
   for (int attempt = 0; attempt < 10; ++attempt) {
-    const QString kept = keptRoundsPath(real, attempt);
+    const QString unbooked = unbookedFilePath(real, attempt);
     FileHandle file;
-    const FileError made = layer_.createNew(kept, nullptr, file);
+    const FileError made = layer_.createNew(unbooked, nullptr, file);
     if (made == FileError::Exists) {
       continue;
     }
@@ -168,14 +170,14 @@ bool RecordsFile::keepPending() {
     if (layer_.writeAt(file, 0, bytes.constData(), bytes.size()) != FileError::None ||
         layer_.sync(file) != FileError::None) {
       file.close();
-      layer_.remove(kept);
+      layer_.remove(unbooked);
       return false;
     }
     file.close();
     // Once in the file, the rounds are no longer this copy's to book; its
     // name is on disk once the folder is.
-    pending_.clear();
-    return layer_.syncFolder(kept) == FileError::None;
+    unbooked_.clear();
+    return layer_.syncFolder(unbooked) == FileError::None;
   }
   return false;
 }
@@ -198,10 +200,10 @@ bool RecordsFile::reset() {
     }
     return false;
   }
-  pending_.clear();
+  unbooked_.clear();
   // What other copies kept goes with the file, once the reset is on disk.
   bool removed = false;
-  for (const KeptFile& file : readKeptFiles(lock.realPath(), layer_, SIZE_MAX)) {
+  for (const UnbookedFile& file : readUnbookedFiles(lock.realPath(), layer_, SIZE_MAX)) {
     removed = layer_.remove(file.path) || removed;
   }
   if (removed) {

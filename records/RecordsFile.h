@@ -4,8 +4,9 @@
 #include <QString>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <vector>
 
-#include "KeptRounds.h"
 #include "RecordEntry.h"
 #include "RecordsFileLayer.h"
 #include "RecordsLock.h"
@@ -13,6 +14,7 @@
 #include "RecordsRewrite.h"
 #include "RecordsSnapshot.h"
 #include "RoundResult.h"
+#include "UnbookedFiles.h"
 
 namespace vkn {
 
@@ -50,12 +52,12 @@ class RecordsFile {
   // the round is on disk.
   // Whoever takes the lock first finishes what a copy that crashed left (a
   // journal of an update in place, see finishJournals) and books the rounds
-  // other copies kept as they ended (see keepPending), in the order they
-  // were kept and ahead of its own, all in one update. The rounds still
-  // pending are booked with it, in the order they were played. A round that
+  // other copies kept as they ended (see keepUnbooked), in the order they
+  // were kept and ahead of its own, all in one update. The unbooked
+  // rounds are booked with it, in the order they were played. A round that
   // cannot be booked now, with the file left as it was (the lock still held
-  // after the wait, a file that cannot be written), stays pending in memory,
-  // and so do the rounds after it, until bookPending() or the next save books
+  // after the wait, a file that cannot be written), stays unbooked in memory,
+  // and so do the rounds after it, until bookUnbooked() or the next save books
   // them. Each round lands once: one whose update in place failed after its
   // journal was complete (it lands when the journal is finished), or halfway
   // where there is no journal, is not tried again. False when this round is
@@ -63,25 +65,25 @@ class RecordsFile {
   // nothing written or kept.
   bool save(RoundResult outcome, const QString& player1, const QString& player2);
 
-  // Books the pending rounds, if the lock can be had. With Wait::No a lock
+  // Books the unbooked rounds, if the lock can be had. With Wait::No a lock
   // held by another copy is given up on at once, so a retry never keeps the
-  // window waiting. True when none is left pending. Does nothing while
+  // window waiting. True when none is left unbooked. Does nothing while
   // another records operation of this object is running (a retry from
   // inside that operation's wait).
-  // With none pending, it still takes the lock (without waiting) if a copy
-  // left a journal or kept rounds, to finish and book them: the game does so
+  // With none unbooked, it still takes the lock (without waiting) if a copy
+  // left a journal or unbooked rounds, to finish and book them: the game does so
   // as it starts.
-  bool bookPending(RecordsLock::Wait wait);
-  std::size_t pendingRounds() const { return pending_.size(); }
+  bool bookUnbooked(RecordsLock::Wait wait);
+  std::size_t unbookedRounds() const { return unbooked_.size(); }
 
-  // Keeps the rounds still pending in a file beside the records, written and
+  // Keeps the unbooked rounds in a file beside the records, written and
   // synced without the lock, for the next copy that takes it (see
-  // KeptRounds.h): the game's last step when a round is still unbooked as it
-  // ends. True when none is left pending in memory.
-  bool keepPending();
+  // UnbookedFiles.h): the game's last step when a round is still unbooked as it
+  // ends. True when none is left unbooked in memory.
+  bool keepUnbooked();
 
   // Replaces the file by the one record "Игрок 1", 0, 0, 0; the same
-  // guarantees. Once done, the pending rounds are forgotten with the file,
+  // guarantees. Once done, the unbooked rounds are forgotten with the file,
   // and so are the rounds other copies kept beside it.
   bool reset();
 
@@ -99,20 +101,25 @@ class RecordsFile {
   enum class Booked { Yes, NotYet, Lost };
 
   // Takes the lock, settles what other copies left, and books the rounds
-  // they kept and the pending ones.
+  // they kept and this copy's unbooked ones.
   Booked bookAll(RecordsLock::Wait wait);
+  // One update of the rounds, under the journal of `files` if any: what it
+  // booked, the memory's unbooked rounds forgotten once they are on disk (or
+  // lost); nothing when the file was left as it was.
+  std::optional<Booked> bookUnder(RecordsLock& lock, std::vector<UnbookedRound> rounds,
+                                  const std::vector<UnbookedFile>& files);
   // Under the lock: finishes what other copies left (see finishJournals).
   bool settle(RecordsLock& lock);
   // Finishes a journal a crashed copy left, if the lock is free at once.
   void finishLeftJournal() const;
-  // Whether a copy left a journal or kept rounds beside the file.
-  bool leftBehind() const;
+  // Whether a copy left a journal or unbooked rounds beside the file.
+  bool othersLeftWork() const;
   // The path of the regular file the records path leads to, or the path.
   QString realPath() const;
 
   QString path_;
   RecordsFileLayer& layer_;
-  std::deque<PendingRound> pending_;
+  std::deque<UnbookedRound> unbooked_;
   bool updating_ = false;
   mutable RecordsProblems problems_;
 };

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "FileHandle.h"
+#include "RecordEntry.h"
 
 namespace vkn {
 
@@ -31,7 +32,7 @@ enum class PathKind { Missing, Regular, Directory, Other };
 
 // Every step of the records' file work that can fail, one call each, so that
 // a test can make any single one of them fail (tests run as root, and
-// permission bits do not stop root). The game uses PlatformFileLayer, which
+// permission bits do not stop root). The game uses DesktopFileLayer, which
 // waits for a lock through the desktop; plain() serves tools and tests.
 // Nothing here ever blocks on a FIFO or device: only regular files are opened.
 class RecordsFileLayer {
@@ -45,7 +46,7 @@ class RecordsFileLayer {
   // Opens an existing regular file; NotRegular for anything else.
   virtual FileError openExisting(const QString& path, bool writable, FileHandle& out);
   // Opens for reading a file the game itself left beside the records (a
-  // journal, kept rounds), trusting nothing about it: a link is not followed
+  // journal, unbooked rounds), trusting nothing about it: a link is not followed
   // (NotRegular, as for anything but a plain file), and a file that belongs
   // to another user than this one or root, or has a second name, is NotOurs.
   virtual FileError openOwn(const QString& path, FileHandle& out);
@@ -130,7 +131,7 @@ class RecordsFileLayer {
   virtual std::chrono::milliseconds lockTimeout() const { return std::chrono::seconds(5); }
   virtual std::chrono::milliseconds lockStep() const { return std::chrono::milliseconds(50); }
   // The most read or written in one call; a whole number of records.
-  virtual qint64 chunkSize() const { return qint64{44} * 2048; }
+  virtual qint64 chunkSize() const { return recordOffset(2048); }
 
   // The layer that does exactly what its calls say. It holds no state.
   static RecordsFileLayer& plain();

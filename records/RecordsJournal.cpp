@@ -3,10 +3,10 @@
 #include <QCryptographicHash>
 #include <algorithm>
 
-#include "KeptRounds.h"
 #include "RecordEntry.h"
 #include "RecordsLock.h"
 #include "RecordsProblems.h"
+#include "UnbookedFiles.h"
 
 namespace vkn {
 
@@ -24,7 +24,7 @@ constexpr qint64 kMaxLength = qint64{1} << 48;
 constexpr qint64 kMaxJournalFile = qint64{1} << 24;
 // The most rounds one update books: far more than any copy keeps.
 constexpr quint32 kMaxRounds = 1u << 20;
-constexpr quint32 kMaxKeptFiles = 4096;
+constexpr quint32 kMaxUnbookedFiles = 4096;
 
 const QString kJournalNote = QStringLiteral("journal");
 
@@ -88,9 +88,9 @@ std::optional<QByteArrayView> unseal(QByteArrayView bytes, const char* magic) {
   return sealed.sliced(kMagicSize);
 }
 
-void appendKept(QByteArray& bytes, const std::vector<KeptFileRef>& kept) {
-  appendNumber(bytes, kept.size(), 4);
-  for (const KeptFileRef& file : kept) {
+void appendUnbookedRefs(QByteArray& bytes, const std::vector<UnbookedFileRef>& unbooked) {
+  appendNumber(bytes, unbooked.size(), 4);
+  for (const UnbookedFileRef& file : unbooked) {
     const QByteArray name = file.name.toUtf8();
     appendNumber(bytes, static_cast<quint64>(name.size()), 2);
     bytes += name;
@@ -98,51 +98,51 @@ void appendKept(QByteArray& bytes, const std::vector<KeptFileRef>& kept) {
   }
 }
 
-bool readKept(Reader& reader, std::vector<KeptFileRef>& kept) {
+bool readUnbookedRefs(Reader& reader, std::vector<UnbookedFileRef>& unbooked) {
   const quint64 count = reader.number(4);
-  if (count > kMaxKeptFiles) {
+  if (count > kMaxUnbookedFiles) {
     return false;
   }
   for (quint64 i = 0; i < count && reader.ok(); ++i) {
     const QByteArrayView name = reader.take(static_cast<qint64>(reader.number(2)));
     const QByteArrayView id = reader.take(kIdSize);
-    kept.push_back({QString::fromUtf8(name), id.toByteArray()});
+    unbooked.push_back({QString::fromUtf8(name), id.toByteArray()});
   }
   return reader.ok();
 }
 
-// The kept files a journal booked that lie in another folder: noted with the
+// The unbooked files a journal booked that lie in another folder: noted with the
 // file for the copies there.
-QByteArray encodeBooked(const std::vector<KeptFileRef>& kept) {
+QByteArray encodeBooked(const std::vector<UnbookedFileRef>& unbooked) {
   QByteArray bytes(kBookedMagic, kMagicSize);
-  appendKept(bytes, kept);
+  appendUnbookedRefs(bytes, unbooked);
   return bytes + hashOf(bytes);
 }
 
-std::optional<std::vector<KeptFileRef>> decodeBooked(QByteArrayView bytes) {
+std::optional<std::vector<UnbookedFileRef>> decodeBooked(QByteArrayView bytes) {
   const std::optional<QByteArrayView> body = unseal(bytes, kBookedMagic);
   if (!body) {
     return std::nullopt;
   }
   Reader reader(*body);
-  std::vector<KeptFileRef> kept;
-  if (!readKept(reader, kept) || !reader.atEnd()) {
+  std::vector<UnbookedFileRef> unbooked;
+  if (!readUnbookedRefs(reader, unbooked) || !reader.atEnd()) {
     return std::nullopt;
   }
-  return kept;
+  return unbooked;
 }
 
-// Removes the kept files beside `realPath` that still bear the identities
-// `kept` names; false when one of them could not be removed.
-bool removeKeptHere(const QString& realPath, const std::vector<KeptFileRef>& kept,
-                    RecordsFileLayer& layer) {
+// Removes the unbooked files beside `realPath` that still bear the identities
+// `unbooked` names; false when one of them could not be removed.
+bool removeBookedHere(const QString& realPath, const std::vector<UnbookedFileRef>& unbooked,
+                      RecordsFileLayer& layer) {
   bool removed = false;
   bool done = true;
-  for (const KeptFileRef& file : kept) {
+  for (const UnbookedFileRef& file : unbooked) {
     const QString path = besideFile(realPath, file.name);
     QByteArray bytes;
-    if (readOwnFile(path, layer, kMaxKeptRoundsSize, bytes) != FileError::None ||
-        keptRoundsId(file.name, bytes) != file.id) {
+    if (readOwnFile(path, layer, kMaxUnbookedFileSize, bytes) != FileError::None ||
+        unbookedFileId(file.name, bytes) != file.id) {
       continue;  // gone already, or not that file
     }
     if (layer.remove(path)) {
@@ -157,7 +157,7 @@ bool removeKeptHere(const QString& realPath, const std::vector<KeptFileRef>& kep
   return done;
 }
 
-// Kept files of this folder that another copy booked through another name
+// Unbooked files of this folder that another copy booked through another name
 // of the file: removed now, and the note with them.
 bool settleBookedHere(RecordsLock& lock, RecordsFileLayer& layer) {
   const QByteArray here = layer.folderIdentity(lock.realPath());
@@ -173,8 +173,8 @@ bool settleBookedHere(RecordsLock& lock, RecordsFileLayer& layer) {
   if (read != FileError::None) {
     return false;
   }
-  const std::optional<std::vector<KeptFileRef>> kept = decodeBooked(bytes);
-  if (kept && !removeKeptHere(lock.realPath(), *kept, layer)) {
+  const std::optional<std::vector<UnbookedFileRef>> unbooked = decodeBooked(bytes);
+  if (unbooked && !removeBookedHere(lock.realPath(), *unbooked, layer)) {
     return false;
   }
   return layer.removeNote(lock.file(), lock.realPath(), note) == FileError::None;
@@ -210,7 +210,7 @@ bool finishOne(RecordsLock& lock, JournalPlace place, const QByteArray& bytes,
       say(RecordsProblemKind::JournalUnfit);
       clear();
       return true;
-    case JournalFit::Pending:
+    case JournalFit::Halfway:
       if (playJournal(*journal, lock.file(), layer) != FileError::None) {
         return false;  // it stays, and lands at the next try
       }
@@ -218,7 +218,7 @@ bool finishOne(RecordsLock& lock, JournalPlace place, const QByteArray& bytes,
     case JournalFit::Applied:
       break;
   }
-  if (!removeBookedKeptFiles(lock, *journal, layer)) {
+  if (!removeBookedFiles(lock, *journal, layer)) {
     return false;
   }
   clear();
@@ -242,9 +242,9 @@ QByteArray encodeJournal(const Journal& journal) {
     bytes += run.before.left(before).leftJustified(before, '\0');
     bytes += run.after;
   }
-  appendNumber(bytes, static_cast<quint64>(journal.keptFolder.size()), 1);
-  bytes += journal.keptFolder;
-  appendKept(bytes, journal.kept);
+  appendNumber(bytes, static_cast<quint64>(journal.unbookedFolder.size()), 1);
+  bytes += journal.unbookedFolder;
+  appendUnbookedRefs(bytes, journal.unbookedFiles);
   return bytes + hashOf(bytes);
 }
 
@@ -279,15 +279,15 @@ std::optional<Journal> decodeJournal(QByteArrayView bytes) {
     run.after = reader.take(size).toByteArray();
     journal.runs.push_back(std::move(run));
   }
-  journal.keptFolder = reader.take(static_cast<qint64>(reader.number(1))).toByteArray();
-  if (!readKept(reader, journal.kept) || !reader.atEnd()) {
+  journal.unbookedFolder = reader.take(static_cast<qint64>(reader.number(1))).toByteArray();
+  if (!readUnbookedRefs(reader, journal.unbookedFiles) || !reader.atEnd()) {
     return std::nullopt;
   }
   return journal;
 }
 
 bool journalIsSound(const Journal& journal, const QString& recordsName) {
-  const qint64 whole = journal.oldSize - journal.oldSize % kRecord;
+  const qint64 whole = recordOffset(wholeRecords(journal.oldSize));
   qint64 end = 0;
   bool appends = false;
   for (std::size_t i = 0; i < journal.runs.size(); ++i) {
@@ -308,7 +308,7 @@ bool journalIsSound(const Journal& journal, const QString& recordsName) {
   if (journal.rounds == 0) {  // the reset: its one record
     return journal.runs.size() == 1 && journal.runs[0].at == 0 &&
            journal.runs[0].after.size() == kRecord && journal.newSize == kRecord &&
-           journal.kept.empty();
+           journal.unbookedFiles.empty();
   }
   if (journal.rounds > kMaxRounds) {
     return false;
@@ -320,21 +320,23 @@ bool journalIsSound(const Journal& journal, const QString& recordsName) {
     }
     const QByteArray& added = journal.runs.back().after;
     for (qsizetype at = 0; at < added.size(); at += kRecord) {
-      if (static_cast<unsigned char>(added[at]) > kNameCapacity) {
+      if (decodeRecord(RecordBytes(added.constData() + at, kRecordSize)).NameLength >
+          kNameCapacity) {
         return false;
       }
     }
   } else if (journal.newSize != journal.oldSize) {
     return false;
   }
-  if (!journal.kept.empty() && journal.keptFolder.isEmpty()) {
+  if (!journal.unbookedFiles.empty() && journal.unbookedFolder.isEmpty()) {
     return false;
   }
   const QString prefix = recordsName + QStringLiteral(".pending-");
-  return std::all_of(journal.kept.begin(), journal.kept.end(), [&](const KeptFileRef& file) {
-    return file.name.startsWith(prefix) && !file.name.contains(QLatin1Char('/')) &&
-           !file.name.contains(QLatin1Char('\\')) && file.id.size() == kIdSize;
-  });
+  return std::all_of(
+      journal.unbookedFiles.begin(), journal.unbookedFiles.end(), [&](const UnbookedFileRef& file) {
+        return file.name.startsWith(prefix) && !file.name.contains(QLatin1Char('/')) &&
+               !file.name.contains(QLatin1Char('\\')) && file.id.size() == kIdSize;
+      });
 }
 
 JournalFit fitOf(const Journal& journal, const FileHandle& records, RecordsFileLayer& layer) {
@@ -372,7 +374,7 @@ JournalFit fitOf(const Journal& journal, const FileHandle& records, RecordsFileL
     }
     applied = applied && there == runSize;
   }
-  return applied ? JournalFit::Applied : JournalFit::Pending;
+  return applied ? JournalFit::Applied : JournalFit::Halfway;
 }
 
 FileError playJournal(const Journal& journal, FileHandle& records, RecordsFileLayer& layer) {
@@ -432,28 +434,28 @@ FileError removeJournal(RecordsLock& lock, JournalPlace place, RecordsFileLayer&
   return layer.syncFolder(path);
 }
 
-bool removeBookedKeptFiles(RecordsLock& lock, const Journal& journal, RecordsFileLayer& layer) {
-  if (journal.kept.empty()) {
+bool removeBookedFiles(RecordsLock& lock, const Journal& journal, RecordsFileLayer& layer) {
+  if (journal.unbookedFiles.empty()) {
     return true;
   }
   const QByteArray here = layer.folderIdentity(lock.realPath());
-  if (!here.isEmpty() && here == journal.keptFolder) {
-    return removeKeptHere(lock.realPath(), journal.kept, layer);
+  if (!here.isEmpty() && here == journal.unbookedFolder) {
+    return removeBookedHere(lock.realPath(), journal.unbookedFiles, layer);
   }
   // Booked through another name of the file: the copies of the folder that
   // holds them remove them (see settleBookedHere), and book them never again.
-  const QString note = bookedNote(journal.keptFolder);
+  const QString note = bookedNote(journal.unbookedFolder);
   QByteArray bytes;
-  std::vector<KeptFileRef> booked;
+  std::vector<UnbookedFileRef> booked;
   const FileError read = layer.readNote(lock.file(), lock.realPath(), note, bytes);
   if (read == FileError::None) {
-    booked = decodeBooked(bytes).value_or(std::vector<KeptFileRef>());
+    booked = decodeBooked(bytes).value_or(std::vector<UnbookedFileRef>());
   } else if (read != FileError::Missing) {
     return false;
   }
-  for (const KeptFileRef& file : journal.kept) {
+  for (const UnbookedFileRef& file : journal.unbookedFiles) {
     if (std::none_of(booked.begin(), booked.end(),
-                     [&](const KeptFileRef& known) { return known.id == file.id; })) {
+                     [&](const UnbookedFileRef& known) { return known.id == file.id; })) {
       booked.push_back(file);
     }
   }
@@ -461,27 +463,48 @@ bool removeBookedKeptFiles(RecordsLock& lock, const Journal& journal, RecordsFil
          FileError::None;
 }
 
+namespace {
+
+enum class Beside { None, Found, Unknown };
+
+// The journal beside the records, read as a file of the game's own. A file
+// by that name that is not the game's is never played, only said, and left
+// where it is.
+Beside readBeside(const QString& beside, RecordsFileLayer& layer, RecordsProblems& problems,
+                  QByteArray& bytes) {
+  switch (readOwnFile(beside, layer, kMaxJournalFile, bytes)) {
+    case FileError::Missing:
+      return Beside::None;
+    case FileError::None:
+      return Beside::Found;
+    case FileError::NotRegular:
+    case FileError::NotOurs:
+    case FileError::Denied:
+      problems.add(RecordsProblemKind::JournalNotOurs, beside);
+      return Beside::None;
+    default:
+      return Beside::Unknown;
+  }
+}
+
+}  // namespace
+
 bool finishJournals(RecordsLock& lock, RecordsFileLayer& layer, RecordsProblems& problems) {
   const QString beside = journalPath(lock.realPath());
   QByteArray bytes;
   if (lock.created()) {
     // A file just made keeps no journal; one beside it belongs to a file
     // that is gone, and is removed unplayed.
-    switch (readOwnFile(beside, layer, kMaxJournalFile, bytes)) {
-      case FileError::Missing:
-        break;
-      case FileError::None:
+    switch (readBeside(beside, layer, problems, bytes)) {
+      case Beside::Unknown:
+        return false;
+      case Beside::Found:
         if (removeJournal(lock, JournalPlace::Beside, layer) != FileError::None) {
           problems.add(RecordsProblemKind::JournalStuck, beside);
         }
         break;
-      case FileError::NotRegular:
-      case FileError::NotOurs:
-      case FileError::Denied:
-        problems.add(RecordsProblemKind::JournalNotOurs, beside);
+      case Beside::None:
         break;
-      default:
-        return false;
     }
     return true;
   }
@@ -500,22 +523,16 @@ bool finishJournals(RecordsLock& lock, RecordsFileLayer& layer, RecordsProblems&
     default:
       return false;  // whether a journal is there is not known
   }
-  switch (readOwnFile(beside, layer, kMaxJournalFile, bytes)) {
-    case FileError::Missing:
-      break;
-    case FileError::None:
+  switch (readBeside(beside, layer, problems, bytes)) {
+    case Beside::Unknown:
+      return false;
+    case Beside::Found:
       if (!finishOne(lock, JournalPlace::Beside, bytes, layer, problems)) {
         return false;
       }
       break;
-    case FileError::NotRegular:
-    case FileError::NotOurs:
-    case FileError::Denied:
-      // Not the game's: never played, and left where it is.
-      problems.add(RecordsProblemKind::JournalNotOurs, beside);
+    case Beside::None:
       break;
-    default:
-      return false;
   }
   return settleBookedHere(lock, layer);
 }

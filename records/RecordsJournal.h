@@ -15,9 +15,9 @@ class RecordsProblems;
 
 // The journal of an update written where the file lies. It is on disk,
 // whole, before the first byte of the records file changes; then the file is
-// written and synced, the kept files whose rounds it books are removed, and
+// written and synced, the unbooked files whose rounds it books are removed, and
 // the journal goes. Whoever next takes the lock, through any name of the
-// file, finishes a journal left behind before anything else: the update
+// file, finishes a journal a crashed copy left before anything else: the update
 // lands whole or not at all.
 //
 // It is kept with the file itself where the file system keeps notes (see
@@ -33,7 +33,7 @@ class RecordsProblems;
 // number of rounds the update books (0: the reset) and of runs (4 bytes
 // each); per run its offset (8), its size (4), the bytes it replaces (as far
 // as the old length reaches) and its new bytes; the identity of the folder
-// of the kept files it books (1 byte of length, then the bytes), their number
+// of the unbooked files it books (1 byte of length, then the bytes), their number
 // (4), per file the length of its name (2), the name and its identity (16
 // bytes); then the SHA-256 of everything before it. Numbers are
 // little-endian.
@@ -43,9 +43,9 @@ struct JournalRun {
   QByteArray after;   // the run's new bytes
 };
 
-// A kept file whose rounds an update books, by its name beside the records
-// and its identity (keptRoundsId).
-struct KeptFileRef {
+// A unbooked file whose rounds an update books, by its name beside the records
+// and its identity (unbookedFileId).
+struct UnbookedFileRef {
   QString name;
   QByteArray id;
 };
@@ -55,8 +55,8 @@ struct Journal {
   qint64 newSize = 0;
   quint32 rounds = 0;
   std::vector<JournalRun> runs;
-  QByteArray keptFolder;  // RecordsFileLayer::folderIdentity of the kept files
-  std::vector<KeptFileRef> kept;
+  QByteArray unbookedFolder;  // RecordsFileLayer::folderIdentity of the unbooked files
+  std::vector<UnbookedFileRef> unbookedFiles;
 };
 
 QByteArray encodeJournal(const Journal& journal);
@@ -67,13 +67,13 @@ std::optional<Journal> decodeJournal(QByteArrayView bytes);
 // the records file named `recordsName`: runs of whole records, in order, not
 // overlapping, inside the old length, but for the new records a booking
 // appends (at most two a round) where the whole records end; the reset's one
-// record; kept files of that records file by name.
+// record; unbooked files of that records file by name.
 bool journalIsSound(const Journal& journal, const QString& recordsName);
 
 // How a sound journal fits the file as it is now.
 enum class JournalFit {
   Applied,   // the file holds all that the journal writes, at its new length
-  Pending,   // every byte is as before or as after (a crash in the midst)
+  Halfway,   // every byte is as before or as after (a crash in the midst)
   Mismatch,  // the file has changed since: the journal is not this file's now
   Failed,    // the file cannot be read
 };
@@ -95,16 +95,16 @@ FileError writeJournal(RecordsLock& lock, JournalPlace place, const QByteArray& 
 // Removes the journal at `place` for good.
 FileError removeJournal(RecordsLock& lock, JournalPlace place, RecordsFileLayer& layer);
 
-// Removes the kept files a journal has booked, once their rounds are on
+// Removes the unbooked files a journal has booked, once their rounds are on
 // disk: those beside the locked file that still bear their identity. Where
-// the journal's kept files lie in another folder (it was finished through
+// the journal's unbooked files lie in another folder (it was finished through
 // another name of the file), the file keeps a note of their identities for
-// the copies in that folder (see settleBookedKeptFiles). False when one of
+// the copies in that folder (see settleBookedFiles). False when one of
 // them could not be removed or noted.
-bool removeBookedKeptFiles(RecordsLock& lock, const Journal& journal, RecordsFileLayer& layer);
+bool removeBookedFiles(RecordsLock& lock, const Journal& journal, RecordsFileLayer& layer);
 
 // Under the lock, before any update: finishes or clears every journal a
-// copy left, with the file or beside it, and removes kept files of this
+// copy left, with the file or beside it, and removes unbooked files of this
 // folder that another copy booked through another name. A journal that
 // cannot be trusted or does not fit is never played (and is said, once, in
 // `problems`). False when the file must not be updated now: a journal that
@@ -112,7 +112,7 @@ bool removeBookedKeptFiles(RecordsLock& lock, const Journal& journal, RecordsFil
 bool finishJournals(RecordsLock& lock, RecordsFileLayer& layer, RecordsProblems& problems);
 
 // Whether a copy left a journal (with the open file or beside it) or a note
-// of booked kept files for this folder.
+// of booked unbooked files for this folder.
 bool journalLeft(const FileHandle& records, const QString& realPath, RecordsFileLayer& layer);
 
 }  // namespace vkn

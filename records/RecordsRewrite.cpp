@@ -40,8 +40,7 @@ OldFile measure(RecordsLock& lock, const RecordsEdit& edit, RecordsFileLayer& la
     return {0, 0};
   }
   const qint64 size = layer.size(lock.file());
-  const auto record = static_cast<qint64>(kRecordSize);
-  return {size < 0 ? -1 : size - size % record, size};
+  return {size < 0 ? -1 : recordOffset(wholeRecords(size)), size};
 }
 
 // One pass over the old file's whole records through a small buffer: the
@@ -51,8 +50,7 @@ OldFile measure(RecordsLock& lock, const RecordsEdit& edit, RecordsFileLayer& la
 template <class Store>
 FileError passOverRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer,
                           const OldFile& old, Store store, std::vector<char>* before = nullptr) {
-  const qint64 chunk =
-      std::max<qint64>(layer.chunkSize() / qint64{kRecordSize}, 1) * qint64{kRecordSize};
+  const qint64 chunk = recordOffset(std::max<qint64>(wholeRecords(layer.chunkSize()), 1));
   std::vector<char> buffer(
       static_cast<std::size_t>(std::min(chunk, std::max<qint64>(old.whole, 1))));
   for (qint64 at = 0; at < old.whole;) {
@@ -63,7 +61,7 @@ FileError passOverRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer
     if (before) {
       before->assign(buffer.begin(), buffer.begin() + size);
     }
-    const bool changed = edit.edit(buffer.data(), static_cast<std::size_t>(size) / kRecordSize);
+    const bool changed = edit.edit(buffer.data(), static_cast<std::size_t>(wholeRecords(size)));
     if (const FileError stored = store(at, buffer.data(), size, changed);
         stored != FileError::None) {
       return stored;
@@ -245,7 +243,7 @@ Committed commitJournal(RecordsLock& lock, const QByteArray& bytes, bool elsewhe
 }
 
 Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer,
-                         RecordsProblems& problems, const std::vector<KeptFile>& kept,
+                         RecordsProblems& problems, const std::vector<UnbookedFile>& unbooked,
                          bool elsewhere) {
   FileHandle& file = lock.file();
   const OldFile old = measure(lock, edit, layer);
@@ -301,13 +299,13 @@ Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer&
     return Rewritten::Done;  // nothing to write, nothing to sync
   }
   journal.newSize = newEnding ? old.whole + ending.size() : oldSize;
-  if (!kept.empty()) {
-    journal.keptFolder = layer.folderIdentity(lock.realPath());
-    if (journal.keptFolder.isEmpty()) {
+  if (!unbooked.empty()) {
+    journal.unbookedFolder = layer.folderIdentity(lock.realPath());
+    if (journal.unbookedFolder.isEmpty()) {
       return Rewritten::Untouched;
     }
-    for (const KeptFile& keptFile : kept) {
-      journal.kept.push_back({keptFile.name, keptFile.id});
+    for (const UnbookedFile& unbookedFile : unbooked) {
+      journal.unbookedFiles.push_back({unbookedFile.name, unbookedFile.id});
     }
   }
 
@@ -331,9 +329,9 @@ Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer&
       }
       return Rewritten::Untouched;
     }
-    // Kept rounds are booked under a journal only: without one a crash could
+    // Unbooked rounds are booked under a journal only: without one a crash could
     // book them twice.
-    if (!kept.empty() || !noJournalHere) {
+    if (!unbooked.empty() || !noJournalHere) {
       return Rewritten::Untouched;
     }
     return writeWithoutJournal(lock, edit, layer, old, oldSize, changes, ending, newEnding);
@@ -361,10 +359,10 @@ Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer&
   if (lock.created() && layer.syncFolder(lock.realPath()) != FileError::None) {
     return Rewritten::Damaged;
   }
-  // The rounds are on disk: their kept files may go, and then the journal.
+  // The rounds are on disk: their unbooked files may go, and then the journal.
   // Where that fails the journal stays, and the next holder of the lock
   // finds the file as it says and finishes the rest.
-  if (removeBookedKeptFiles(lock, journal, layer) &&
+  if (removeBookedFiles(lock, journal, layer) &&
       removeJournal(lock, place, layer) != FileError::None) {
     const bool withTheFile = place == JournalPlace::WithTheFile;
     problems.add(RecordsProblemKind::JournalStuck,
@@ -376,9 +374,9 @@ Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer&
 }  // namespace
 
 Rewritten rewriteRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer,
-                         RecordsProblems& problems, const std::vector<KeptFile>& kept) {
+                         RecordsProblems& problems, const std::vector<UnbookedFile>& unbooked) {
   Replaced replaced{Outcome::InPlace, false};
-  if (kept.empty()) {
+  if (unbooked.empty()) {
     replaced = replaceWhole(lock, edit, layer);
   } else if (const qint64 links = layer.linkCount(lock.file()); links != 1) {
     replaced.elsewhere = true;  // or not known
@@ -394,7 +392,7 @@ Rewritten rewriteRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer&
       if (lock.reopenFile(layer) != FileError::None) {
         return Rewritten::Untouched;
       }
-      return rewriteInPlace(lock, edit, layer, problems, kept, replaced.elsewhere);
+      return rewriteInPlace(lock, edit, layer, problems, unbooked, replaced.elsewhere);
     case Outcome::Failed:
       break;
   }

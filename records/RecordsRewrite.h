@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "KeptRounds.h"
 #include "RecordsFileLayer.h"
 #include "RecordsLock.h"
 #include "RecordsUpdate.h"
+#include "UnbookedFiles.h"
 
 namespace vkn {
 
@@ -50,11 +50,11 @@ enum class Rewritten {
 // edit. That is never done to a file with another name or mount, which a
 // copy elsewhere could find half written: Refused.
 //
-// With `kept`, the edit books the rounds of those kept files (ahead of any
+// With `unbooked`, the edit books the rounds of those unbooked files (ahead of any
 // others): the update is then made in place under a journal that names
 // them, and they are removed once the rounds are on disk, so that a crash
 // at any point books them once.
 Rewritten rewriteRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer,
-                         RecordsProblems& problems, const std::vector<KeptFile>& kept = {});
+                         RecordsProblems& problems, const std::vector<UnbookedFile>& unbooked = {});
 
 }  // namespace vkn

@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <vector>
 
+#include "RecordEntry.h"
 #include "RoundResult.h"
 
 namespace vkn {
 
 // A finished round to be booked: its result and the players' names in their
 // stored forms (storedName).
-struct PendingRound {
+struct UnbookedRound {
   RoundResult outcome = RoundResult::None;
   QByteArray name1;
   QByteArray name2;
@@ -46,7 +47,7 @@ class RecordsEdit {
 // rather than overflow. No outcome may be None.
 class RoundBooking final : public RecordsEdit {
  public:
-  explicit RoundBooking(std::vector<PendingRound> rounds);
+  explicit RoundBooking(std::vector<UnbookedRound> rounds);
   RoundBooking(RoundResult outcome, QByteArray name1, QByteArray name2);
 
   bool keepsRecords() const override { return true; }
@@ -59,8 +60,8 @@ class RoundBooking final : public RecordsEdit {
   struct Round {
     QByteArray name1;
     QByteArray name2;
-    std::size_t counter1;
-    std::size_t counter2;
+    Counter counter1;
+    Counter counter2;
     bool found1 = false;  // in the records passed to edit()
     bool found2 = false;
   };
@@ -80,6 +81,8 @@ class RecordsReset final : public RecordsEdit {
   std::size_t rounds() const override { return 0; }
 };
 
+// The one record the reset leaves: player 1's initial name, 0, 0, 0.
+TRecordEntry resetRecord();
 // The file's contents after the reset.
 QByteArray recordsAfterReset();
 

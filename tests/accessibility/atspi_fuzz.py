@@ -32,7 +32,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi_bus import (ATSPI, INT_MAX, INT_MIN, NULL, PREFIX, PROPERTIES, ROOT,  # noqa: E402
                        UINT_MAX, Bus)
-from atspi_round import Failure, with_game  # noqa: E402
+from atspi_round import Failure, run, with_game  # noqa: E402
 from gi.repository import GLib  # noqa: E402
 
 SEED = 35
@@ -990,9 +990,4 @@ def main():
 
 
 if __name__ == "__main__":
-    signal.alarm(160)  # the client's own watchdog
-    try:
-        main()
-    except Failure as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        sys.exit(1)
+    run(main)

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   BoxWatch watch;
   application.installEventFilter(&watch);
   vkn::GameWindows windows;
-  application.setPlatform(&windows.platform);
+  application.setDesktop(&windows.desktop);
 
   auto* board = windows.Base.findChild<vkn::BoardCanvas*>(QStringLiteral("Image3"));
   QTimer::singleShot(0, board, [&] {
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     }
   });
   const int code = orderlyEnd.exec(windows.Base);
-  application.setPlatform(nullptr);
+  application.setDesktop(nullptr);
   say(QStringLiteral("ended"));
   return code;
 }

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "GameWindow.h"
+#include "MainWindowLayout.h"
 
 using namespace vkn;
 using namespace vkn::testing;
@@ -104,15 +105,15 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("alignment");
     QTest::addColumn<bool>("readOnly");
     const int center = Qt::AlignHCenter;
-    QTest::newRow("EditScore") << "EditScore" << QRect(160, 410, 80, 25) << "0:0" << 16 << center
+    QTest::newRow("EditScore") << "EditScore" << layout::EditScoreBounds << "0:0" << 16 << center
                                << true;
-    QTest::newRow("Player1") << "Player1" << QRect(50, 410, 100, 25) << "Игрок 1" << 13
+    QTest::newRow("Player1") << "Player1" << layout::Player1Bounds << "Игрок 1" << 13
                              << int(Qt::AlignRight) << false;
-    QTest::newRow("Player2") << "Player2" << QRect(250, 410, 100, 25) << "Игрок 2" << 13
+    QTest::newRow("Player2") << "Player2" << layout::Player2Bounds << "Игрок 2" << 13
                              << int(Qt::AlignLeft) << false;
-    QTest::newRow("Label1") << "Label1" << QRect(50, 365, 100, 25) << "Игрок 1" << 21 << center
+    QTest::newRow("Label1") << "Label1" << layout::Label1Bounds << "Игрок 1" << 21 << center
                             << true;
-    QTest::newRow("Label2") << "Label2" << QRect(250, 365, 100, 25) << "Игрок 2" << 21 << center
+    QTest::newRow("Label2") << "Label2" << layout::Label2Bounds << "Игрок 2" << 21 << center
                             << true;
   }
   void controls() {
@@ -143,27 +144,43 @@ class MainWindowTest : public QObject {
   void windowAndOtherControls() {
     GameWindow window;
     QCOMPARE(window.base->windowTitle(), QStringLiteral("ВельмоКрестикиНолики"));
-    QCOMPARE(window.base->centralWidget()->size(), QSize(400, 581));
+    QCOMPARE(window.base->centralWidget()->size(),
+             QSize(layout::ClientWidth, layout::ClientHeight));
     verifyDrawnAsVerdana(window.base.get(), 16);
-    QCOMPARE(window.find<QWidget>("Image3")->geometry(), QRect(50, 20, 300, 300));
-    QCOMPARE(window.find<QWidget>("Image1")->geometry(), QRect(50, 455, 100, 100));
-    QCOMPARE(window.find<QWidget>("Image2")->geometry(), QRect(250, 455, 100, 100));
+    QCOMPARE(window.find<QWidget>("Image3")->geometry(), layout::Image3Bounds);
+    QCOMPARE(window.find<QWidget>("Image1")->geometry(), layout::Image1Bounds);
+    QCOMPARE(window.find<QWidget>("Image2")->geometry(), layout::Image2Bounds);
     auto* trophy = window.find<QPushButton>("BitBtn10");
-    QCOMPARE(trophy->geometry(), QRect(175, 480, 50, 50));
+    QCOMPARE(trophy->geometry(), layout::BitBtn10Bounds);
     QVERIFY(trophy->text().isEmpty());
     QVERIFY(!trophy->icon().isNull());
     auto* strip = window.find<QWidget>("Panel1");
-    QCOMPARE(strip->geometry(), QRect(0, 340, 400, 5));
+    QCOMPARE(strip->geometry(), layout::Panel1Bounds);
     QCOMPARE(strip->grab().toImage().pixelColor(200, 2), QColor(Qt::yellow));
     QCOMPARE(shownPicture(window.find<QLabel>("Image1")), 4);
     QCOMPARE(shownPicture(window.find<QLabel>("Image2")), 4);
     QCOMPARE(window.find<QLabel>("Image1")->pixmap().size(), QSize(100, 100));
     QVERIFY(!window.form1->isVisible());
 
+    // The layout's places hold together: every control inside the client
+    // area, and no two overlapping.
+    const QRect client(0, 0, layout::ClientWidth, layout::ClientHeight);
+    const QStringList controls = {"Panel1",  "Label1", "Label2", "EditScore", "Player1",
+                                  "Player2", "Image1", "Image2", "BitBtn10",  "Image3"};
+    for (const QString& name : controls) {
+      const QRect bounds = window.find<QWidget>(qPrintable(name))->geometry();
+      QVERIFY2(client.contains(bounds), qPrintable(name));
+      for (const QString& other : controls) {
+        QVERIFY2(other == name ||
+                     !bounds.intersects(window.find<QWidget>(qPrintable(other))->geometry()),
+                 qPrintable(name + QStringLiteral(" overlaps ") + other));
+      }
+    }
+
     // Nothing is anchored: a larger window leaves every control where it was.
     window.base->resize(700, 900);
-    QCOMPARE(window.find<QWidget>("Image3")->geometry(), QRect(50, 20, 300, 300));
-    QCOMPARE(trophy->geometry(), QRect(175, 480, 50, 50));
+    QCOMPARE(window.find<QWidget>("Image3")->geometry(), layout::Image3Bounds);
+    QCOMPARE(trophy->geometry(), layout::BitBtn10Bounds);
   }
 
   // Verdana is the main window's alone: the records window, and a message

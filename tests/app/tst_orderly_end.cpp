@@ -8,18 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "RecordsOracle.h"
+
 namespace {
 
 const QString kGame = QStringLiteral(VKN_ORDERLY_GAME);
-
-QByteArray record(const QByteArray& name, int wins, int losses) {
-  QByteArray bytes(44, '\0');
-  bytes[0] = static_cast<char>(name.size());
-  bytes.replace(1, name.size(), name);
-  bytes[32] = static_cast<char>(wins);
-  bytes[36] = static_cast<char>(losses);
-  return bytes;
-}
 
 // The game, started in a folder of its own, and what it has said.
 class Game {
@@ -77,7 +70,8 @@ class OrderlyEndTest : public QObject {
     QTest::addColumn<QByteArray>("box");
     QTest::addColumn<int>("signal");
     QTest::addColumn<QByteArray>("records");
-    const QByteArray booked = record("Игрок 1", 1, 0) + record("Игрок 2", 0, 1);
+    const QByteArray booked =
+        vkn::testing::record("Игрок 1", 1, 0, 0) + vkn::testing::record("Игрок 2", 0, 1, 0);
     QTest::newRow("win message, SIGTERM")
         << "win" << QByteArray("box:Ура победил Игрок 1") << int{SIGTERM} << booked;
     QTest::newRow("win message, SIGHUP")

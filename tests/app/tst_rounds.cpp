@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "GameWindow.h"
-#include "PendingRounds.h"
 #include "RecordsLock.h"
+#include "UnbookedRetry.h"
 
 using namespace vkn;
 using namespace vkn::testing;
@@ -323,7 +323,7 @@ class RoundsTest : public QObject {
   // it and stops; a reset forgets what waits, and the retry with it.
   void retriesOnlyWhileARoundWaits() {
     GameWindow window;
-    auto* pending = window.base->findChild<PendingRounds*>();
+    auto* pending = window.base->findChild<UnbookedRetry*>();
     QVERIFY(pending != nullptr);
     QVERIFY(!pending->retrying());
     window.play({1, 4, 2, 5, 3});  // booked at once
@@ -334,15 +334,15 @@ class RoundsTest : public QObject {
           std::make_unique<RecordsLock>(QStringLiteral("records.dat"), RecordsFileLayer::plain());
       QVERIFY(other->locked());
       window.play({1, 4, 2, 5, 3});
-      QCOMPARE(window.records.pendingRounds(), std::size_t(1));
+      QCOMPARE(window.records.unbookedRounds(), std::size_t(1));
       QVERIFY(pending->retrying());
       other.reset();
       if (reset) {
         window.item("MenuItem23")->trigger();
-        QCOMPARE(window.records.pendingRounds(), std::size_t(0));
+        QCOMPARE(window.records.unbookedRounds(), std::size_t(0));
         QVERIFY(!pending->retrying());
       } else {
-        QTRY_COMPARE_WITH_TIMEOUT(window.records.pendingRounds(), std::size_t(0), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.records.unbookedRounds(), std::size_t(0), 20000);
         QVERIFY(!pending->retrying());
         QCOMPARE(recordText(window.recordsFile(), 0), QStringLiteral("Игрок 1 2/0/0"));
       }

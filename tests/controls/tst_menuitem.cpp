@@ -398,7 +398,7 @@ void TestMenuItem::radioMarkOfAnItemWithSubmenuIsDrawn_data() {
   // Qt's own styles, and on the Windows platform those Qt picks on Windows
   // 10 ("windowsvista") and 11 ("windows11", which follows Windows' dark
   // mode).
-  const QStringList styles = QStringList{"Fusion", "Windows"} + vkn::test::windowsStyles();
+  const QStringList styles = QStringList{"Fusion", "Windows"} + vkn::testing::windowsStyles();
   for (const QString& style : styles) {
     for (const bool dark : {false, true}) {
       QTest::addRow("%s, %s", qPrintable(style), dark ? "dark" : "light") << style << true << dark;
@@ -416,7 +416,7 @@ void TestMenuItem::radioMarkOfAnItemWithSubmenuIsDrawn() {
   QFETCH(bool, dark);
   std::unique_ptr<QStyle> look = makeStyle(style);
   QVERIFY(look);
-  const vkn::test::DesktopLook desktop(look.release(), dark);
+  const vkn::testing::DesktopLook desktop(look.release(), dark);
 
   GameMenu menu;
   QMenu* opponentMenu = menu.opponent->subMenu();

@@ -93,7 +93,7 @@ class CanvasTest : public QObject {
     QFETCH(QString, mark);
     QFETCH(int, cell);
     BoardCanvas canvas;
-    canvas.setFont(QStringLiteral("Verdana"), 95);
+    canvas.setTextFont(QStringLiteral("Verdana"), 95);
     const Point origin = cellGeometry(cell).textOrigin;
     canvas.TextOut(origin.x, origin.y, mark);
     const QImage image = canvas.boardPixels();
@@ -120,7 +120,7 @@ class CanvasTest : public QObject {
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("mark");
-    const QStringList styles = QStringList{"Fusion", "Windows"} + test::windowsStyles();
+    const QStringList styles = QStringList{"Fusion", "Windows"} + testing::windowsStyles();
     for (const QString& style : styles) {
       for (const char* scheme : {"light", "dark", "high contrast"}) {
         for (const char* mark : {"X", "0"}) {
@@ -134,7 +134,7 @@ class CanvasTest : public QObject {
     QFETCH(QString, style);
     QFETCH(QString, scheme);
     QFETCH(QString, mark);
-    const test::DesktopLook desktop(style, scheme == QLatin1String("dark"));
+    const testing::DesktopLook desktop(style, scheme == QLatin1String("dark"));
     if (scheme == QLatin1String("high contrast")) {
       QPalette highContrast;
       for (auto [role, color] : {std::pair{QPalette::Window, QColor(Qt::black)},
@@ -149,7 +149,7 @@ class CanvasTest : public QObject {
     }
     QWidget window;
     auto* canvas = new BoardCanvas(&window);
-    canvas->setFont(QStringLiteral("Verdana"), 95);
+    canvas->setTextFont(QStringLiteral("Verdana"), 95);
     const Point origin = cellGeometry(5).textOrigin;
     canvas->TextOut(origin.x, origin.y, mark);
 
@@ -171,14 +171,14 @@ class CanvasTest : public QObject {
              qPrintable(QStringLiteral("%1 of %2 pixels white").arg(light).arg(pixels)));
   }
 
+  // One picture pixel per device pixel: two per board pixel where CTest runs
+  // this at a scale of 2 (tst_canvas_hidpi), else one.
   void pictureHasDeviceResolution() {
     BoardCanvas canvas;
-    const qreal ratio = canvas.picture().devicePixelRatio();
-    QCOMPARE(canvas.picture().width(), qRound(300 * ratio));
-    QCOMPARE(ratio, std::max<qreal>(1.0, std::ceil(qApp->devicePixelRatio())));
-    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2")) {
-      QCOMPARE(ratio, 2.0);
-    }
+    const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2") ? 2.0 : 1.0;
+    QCOMPARE(canvas.picture().devicePixelRatio(), ratio);
+    QCOMPARE(canvas.picture().size(), QSize(300, 300) * ratio);
+    QCOMPARE(canvas.boardPixels().size(), QSize(300, 300));
   }
 };
 

@@ -173,8 +173,14 @@ class Sources:
         return rows
 
     def characters(self):
-        text = read(self.root, "rules/Characters.h")
-        return {name: level for name, level in re.findall(r'\{"([^"]+)", (\d)\}', text)}
+        """Each character's name (texts/Shown.h) and level (rules/Characters.h)."""
+        shown = re.search(r"CharacterNames\[4\] = \{([^}]*)\}", read(self.root, "texts/Shown.h"))
+        if not shown:
+            raise LookupError("texts/Shown.h names no characters")
+        names = re.findall(r'"([^"]+)"', shown.group(1))
+        levels = re.findall(r"\{shown::CharacterNames\[(\d)\], (\d)\}",
+                            read(self.root, "rules/Characters.h"))
+        return {names[int(index)]: level for index, level in levels}
 
 
 def decimal(text):
@@ -199,9 +205,9 @@ def check_board(m, src):
 
 
 def check_player(m, src):
-    names = read(src.root, "rules/Players.h")
-    return None if ('"Игрок %s"' % m.group("n")) in names else \
-        "player %s, but rules/Players.h names no such player" % m.group("n")
+    names = read(src.root, "texts/Shown.h")
+    return None if ('Player%sName[] = "Игрок %s"' % (m.group("n"), m.group("n"))) in names else \
+        "player %s, but texts/Shown.h names no such player" % m.group("n")
 
 
 def check_releases(m, src):
@@ -375,7 +381,7 @@ FACTS = [
     ("the pause after a win", r"(?P<n>\d+)-second pause|через (?P<n_ru>\d+) секунд",
      check_seconds("game/Game.cpp", r"WinPauseMs = (\d+);", "the pause after a win")),
     ("the retry of unsaved rounds", r"every (?P<n>\d+) seconds|каждые (?P<n_ru>\d+)\s+секунд",
-     check_seconds("app/PendingRounds.h", r"kRetryEvery\{(\d+)\}", "the retry of unsaved rounds")),
+     check_seconds("app/UnbookedRetry.h", r"kRetryEvery\{(\d+)\}", "the retry of unsaved rounds")),
     ("a name's bytes", r"(?P<n>\d+) (?:bytes|байт)", check_name_bytes(1)),
     ("a name's Cyrillic letters", r"(?P<n>\d+) (?:Cyrillic letters|русских букв)", check_name_bytes(2)),
     ("a name's Latin letters", r"(?P<n>\d+) (?:Latin|латинских)", check_name_bytes(1)),

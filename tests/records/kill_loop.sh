@@ -14,11 +14,12 @@ kills=${2:-100}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/a" "$dir/b"
+# The tests' records, written out afresh (tests/support/records_format.py).
+export PYTHONPATH
+PYTHONPATH="$(cd "$(dirname "$0")/../support" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 python3 - "$dir/a/records.dat" <<'PY'
-import struct, sys
-def record(name, wins, losses, draws):
-    raw = name.encode()
-    return bytes([len(raw)]) + raw.ljust(30, b"\0") + b"\0" + struct.pack("<iii", wins, losses, draws)
+import sys
+from records_format import record
 with open(sys.argv[1], "wb") as out:
     out.write(record("Игрок 1", 0, 0, 0) + record("Другой", 1, 1, 1) * 99998 + record("Игрок 2", 0, 0, 0))
 PY
@@ -44,7 +45,8 @@ PY
   journals=$((journals + journal))
   QT_QPA_PLATFORM=offscreen "$player" "$dir/$next" startup >/dev/null 2>&1
   state=$(python3 - "$dir" <<'PY'
-import os, struct, sys
+import os, sys
+from records_format import RECORD_SIZE, records
 d = sys.argv[1]
 a = open(d + "/a/records.dat", "rb").read()
 b = open(d + "/b/records.dat", "rb").read()
@@ -54,11 +56,12 @@ def journal_left(path):
         return True
     except OSError:
         return os.path.exists(path + ".journal")
-whole = (a == b and len(a) == 100000 * 44 and not journal_left(d + "/a/records.dat")
+whole = (a == b and len(a) == 100000 * RECORD_SIZE and not journal_left(d + "/a/records.dat")
          and sorted(os.listdir(d + "/a")) == ["records.dat"]
          and sorted(os.listdir(d + "/b")) == ["records.dat"])
-wins = struct.unpack("<i", a[32:36])[0]
-losses = struct.unpack("<i", a[-8:-4])[0]
+rows = records(a)
+wins = rows[0][1]  # player 1's
+losses = rows[-1][2]  # player 2's
 print("ok" if whole else "malformed", wins, losses)
 PY
 )

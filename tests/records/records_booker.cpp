@@ -126,11 +126,11 @@ int main(int argc, char** argv) {
     if (!held.locked() || records.save(vkn::RoundResult::Player1Won, args[3], args[4])) {
       return 1;
     }
-    return records.keepPending() ? 0 : 1;
+    return records.keepUnbooked() ? 0 : 1;
   }
   if (args.size() == 3 && args[2] == QLatin1String("start")) {
     vkn::RecordsFile records(args[1]);
-    const bool booked = records.bookPending(vkn::RecordsLock::Wait::Yes);
+    const bool booked = records.bookUnbooked(vkn::RecordsLock::Wait::Yes);
     records.open();
     for (const vkn::RecordsProblem& problem : records.takeProblems()) {
       std::printf("problem:%d:%s\n", static_cast<int>(problem.kind), qPrintable(problem.path));

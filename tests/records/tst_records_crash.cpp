@@ -12,12 +12,12 @@
 #include "DyingFileLayer.h"
 #include "HardLink.h"
 #include "Journals.h"
-#include "KeptRounds.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
+#include "UnbookedFiles.h"
 
-using fixture::record;
+using vkn::testing::record;
 
 namespace {
 
@@ -137,10 +137,10 @@ class RecordsCrashTest : public QObject {
     }
     QVERIFY(::change(change, dying(clean.path()), layer_));
     const int changes = layer_.changes;
-    const QByteArray after = fixture::readFile(dying(clean.path()));
+    const QByteArray after = vkn::testing::readFile(dying(clean.path()));
     QVERIFY(after != before);
     const bool inPlace = path != Path::Replace || change == Change::Kept;
-    const bool notes = path != Path::Beside && fixture::keepsNotes(clean.path());
+    const bool notes = path != Path::Beside && vkn::testing::keepsNotes(clean.path());
     QCOMPARE(layer_.calls.contains(QStringLiteral("write note journal")), inPlace && notes);
     QCOMPARE(layer_.calls.contains(QStringLiteral("create records.dat.journal")),
              inPlace && !notes);
@@ -160,9 +160,9 @@ class RecordsCrashTest : public QObject {
 
       // The next start: the file is read, and whatever a copy left is
       // finished, through the other folder where the file has two.
-      const fixture::LoadedRecords loaded = fixture::loadRecords(next(dir.path()));
+      const vkn::testing::LoadedRecords loaded = vkn::testing::loadRecords(next(dir.path()));
       QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
-      const QByteArray found = fixture::readFile(next(dir.path()));
+      const QByteArray found = vkn::testing::readFile(next(dir.path()));
       QVERIFY2(found == before || found == after,
                qPrintable(QStringLiteral("half a round after change %1 of %2: %3")
                               .arg(n)
@@ -170,8 +170,8 @@ class RecordsCrashTest : public QObject {
                               .arg(calls)));
       // Saved is on disk.
       QVERIFY2(!done || found == after, qPrintable(QStringLiteral("saved, then lost: ") + calls));
-      QCOMPARE(fixture::readFile(dying(dir.path())), found);
-      QVERIFY(!fixture::journalLeft(next(dir.path())));
+      QCOMPARE(vkn::testing::readFile(dying(dir.path())), found);
+      QVERIFY(!vkn::testing::journalLeft(next(dir.path())));
       table += found == after ? QLatin1Char('+') : QLatin1Char('-');
 
       // And the next round lands once on what is there; the dying copy's
@@ -179,8 +179,8 @@ class RecordsCrashTest : public QObject {
       QVERIFY(vkn::RecordsFile(next(dir.path()))
                   .save(vkn::RoundResult::Player2Won, QStringLiteral("Игрок 1"),
                         QStringLiteral("Игрок 2")));
-      QVERIFY(vkn::RecordsFile(dying(dir.path())).bookPending(vkn::RecordsLock::Wait::No));
-      const fixture::LoadedRecords last = fixture::loadRecords(dying(dir.path()));
+      QVERIFY(vkn::RecordsFile(dying(dir.path())).bookUnbooked(vkn::RecordsLock::Wait::No));
+      const vkn::testing::LoadedRecords last = vkn::testing::loadRecords(dying(dir.path()));
       const auto [players1, player1] = find(last.records, QStringLiteral("Игрок 1"));
       QCOMPARE(players1, 1);
       QCOMPARE(player1.Losses, loaded.records.front().Losses + 1);
@@ -192,7 +192,7 @@ class RecordsCrashTest : public QObject {
         QCOMPARE(player1.Wins, 8);
         QVERIFY(!QFile::exists(QDir(dir.path()).filePath(QStringLiteral("a/") + kKept)));
       }
-      QVERIFY(!fixture::journalLeft(dying(dir.path())));
+      QVERIFY(!vkn::testing::journalLeft(dying(dir.path())));
     }
     // Before the journal or the copy is complete the round is absent (-),
     // from then on whole (+).
@@ -202,7 +202,7 @@ class RecordsCrashTest : public QObject {
   }
 
   // Rounds kept as the game ends, while another copy holds the lock: once
-  // keepPending() says they are kept, a crash of the system leaves them
+  // keepUnbooked() says they are kept, a crash of the system leaves them
   // there; a copy that dies while keeping them leaves them whole or not at
   // all.
   void keptRoundsSurviveACrash() {
@@ -212,7 +212,7 @@ class RecordsCrashTest : public QObject {
     for (int n = 0;; ++n) {
       QTemporaryDir dir;
       const QString path = dir.filePath(kName);
-      QVERIFY(fixture::writeFile(path, manyRecords()));
+      QVERIFY(vkn::testing::writeFile(path, manyRecords()));
       const vkn::RecordsLock other(path, vkn::RecordsFileLayer::plain());
       QVERIFY(other.locked());
       layer_.refuseReplace = layer_.noNotes = layer_.reserveGrows = false;
@@ -221,11 +221,11 @@ class RecordsCrashTest : public QObject {
       QVERIFY(!records.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"),
                             QStringLiteral("Гость")));
       layer_.revive(n);
-      const bool kept = records.keepPending();
+      const bool kept = records.keepUnbooked();
       const int changes = layer_.changes;
       layer_.crash(Crash::PowerCut);
-      const std::vector<vkn::KeptFile> found =
-          vkn::readKeptFiles(path, vkn::RecordsFileLayer::plain(), 10);
+      const std::vector<vkn::UnbookedFile> found =
+          vkn::readUnbookedFiles(path, vkn::RecordsFileLayer::plain(), 10);
       QVERIFY(!kept || found.size() == 1);
       if (!found.empty()) {
         QCOMPARE(found.front().rounds.size(), std::size_t(1));
@@ -253,14 +253,14 @@ class RecordsCrashTest : public QObject {
     skip_.clear();
     twoFolders_ = path == Path::TwoFolders || path == Path::Growing;
     if (!QDir(dir).mkpath(QStringLiteral("a")) || !QDir(dir).mkpath(QStringLiteral("b")) ||
-        !fixture::writeFile(dying(dir), manyRecords())) {
+        !vkn::testing::writeFile(dying(dir), manyRecords())) {
       return false;
     }
-    if (twoFolders_ && !fixture::hardLink(dying(dir), next(dir))) {
+    if (twoFolders_ && !vkn::testing::hardLink(dying(dir), next(dir))) {
       skip_ = QStringLiteral("no hard links here");
       return false;
     }
-    if (path != Path::Beside && path != Path::Replace && !fixture::keepsNotes(dir)) {
+    if (path != Path::Beside && path != Path::Replace && !vkn::testing::keepsNotes(dir)) {
       skip_ = QStringLiteral(
           "this file system keeps no notes with a file (extended attributes), which an "
           "update of a file with two names needs: there the update is refused");
@@ -268,8 +268,8 @@ class RecordsCrashTest : public QObject {
     }
     if (change == Change::Kept) {
       const QByteArray kept =
-          vkn::encodeKeptRounds({{vkn::RoundResult::Player1Won, "Игрок 1", QByteArray("Гость")}});
-      if (!fixture::writeFile(QDir(dir).filePath(QStringLiteral("a/") + kKept), kept)) {
+          vkn::encodeUnbookedFile({{vkn::RoundResult::Player1Won, "Игрок 1", QByteArray("Гость")}});
+      if (!vkn::testing::writeFile(QDir(dir).filePath(QStringLiteral("a/") + kKept), kept)) {
         return false;
       }
     }

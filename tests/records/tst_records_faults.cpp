@@ -17,13 +17,13 @@
 #include "FailingFileLayer.h"
 #include "HardLink.h"
 #include "Journals.h"
-#include "KeptRounds.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 #include "RecordsLock.h"
+#include "UnbookedFiles.h"
 
-using fixture::record;
+using vkn::testing::record;
 
 namespace {
 
@@ -73,7 +73,7 @@ class RecordsFaultsTest : public QObject {
     QVERIFY(run(operation, clean.filePath(kName), layer_));
     const int steps = layer_.steps;
     const int replaceStep = layer_.replaceStep;
-    const QByteArray after = fixture::readFile(clean.filePath(kName));
+    const QByteArray after = vkn::testing::readFile(clean.filePath(kName));
     QVERIFY(steps >= 4);           // at least lock, open, write, commit
     QCOMPARE(layer_.replaced, 1);  // whole, not in place
 
@@ -86,8 +86,8 @@ class RecordsFaultsTest : public QObject {
         // A refused replace leaves the old file as it was: written in place.
         QVERIFY(done);
         QCOMPARE(layer_.replaced, 0);
-        QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
-        QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+        QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
+        QCOMPARE(vkn::testing::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
         continue;
       }
       if (failAt == replaceStep + 1) {
@@ -95,16 +95,16 @@ class RecordsFaultsTest : public QObject {
         // saved, and not tried again either (it would count twice).
         QCOMPARE(layer_.calls.last(), QStringLiteral("sync folder of records.dat"));
         QVERIFY(!done);
-        QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
-        QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+        QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
+        QCOMPARE(vkn::testing::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
         continue;
       }
       QVERIFY2(!done, qPrintable(QString::number(failAt)));
       if (before.isNull()) {
-        QCOMPARE(fixture::entries(dir.path()), QStringList());
+        QCOMPARE(vkn::testing::entries(dir.path()), QStringList());
       } else {
-        QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
-        QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
+        QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
+        QCOMPARE(vkn::testing::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
       }
     }
   }
@@ -158,36 +158,36 @@ class RecordsFaultsTest : public QObject {
     QVERIFY(!file.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"),
                        QStringLiteral("Игрок 2")));
     QVERIFY(layer_.waits > 0);
-    QCOMPARE(file.pendingRounds(), std::size_t(1));
-    QCOMPARE(fixture::readFile(path), before);
+    QCOMPARE(file.unbookedRounds(), std::size_t(1));
+    QCOMPARE(vkn::testing::readFile(path), before);
 
     layer_.waits = 0;
-    QVERIFY(!file.bookPending(vkn::RecordsLock::Wait::No));
+    QVERIFY(!file.bookUnbooked(vkn::RecordsLock::Wait::No));
     QCOMPARE(layer_.waits, 0);
-    QCOMPARE(file.pendingRounds(), std::size_t(1));
+    QCOMPARE(file.unbookedRounds(), std::size_t(1));
 
     other.reset();
     // The next round books the pending one first.
     QVERIFY(file.save(vkn::RoundResult::Player2Won, QStringLiteral("Игрок 1"),
                       QStringLiteral("Новичок")));
-    QCOMPARE(file.pendingRounds(), std::size_t(0));
+    QCOMPARE(file.unbookedRounds(), std::size_t(0));
     const QByteArray booked =
         record("Игрок 1", 2, 1, 0) + record("Игрок 2", 0, 2, 0) + record("Новичок", 1, 0, 0);
-    QCOMPARE(fixture::readFile(path).toHex(' '), booked.toHex(' '));
-    QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
-    QCOMPARE(fixture::readFile(path), booked);
+    QCOMPARE(vkn::testing::readFile(path).toHex(' '), booked.toHex(' '));
+    QVERIFY(file.bookUnbooked(vkn::RecordsLock::Wait::No));
+    QCOMPARE(vkn::testing::readFile(path), booked);
 
     // Pending, then reset: the reset's one record, and nothing lands after.
     other = std::make_unique<vkn::RecordsLock>(path, vkn::RecordsFileLayer::plain());
     QVERIFY(!file.save(vkn::RoundResult::Draw, QStringLiteral("a"), QStringLiteral("b")));
     QVERIFY(!file.reset());
-    QCOMPARE(file.pendingRounds(), std::size_t(1));
+    QCOMPARE(file.unbookedRounds(), std::size_t(1));
     other.reset();
     QVERIFY(file.reset());
-    QCOMPARE(file.pendingRounds(), std::size_t(0));
-    QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
-    QCOMPARE(fixture::readFile(path), record("Игрок 1", 0, 0, 0));
-    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+    QCOMPARE(file.unbookedRounds(), std::size_t(0));
+    QVERIFY(file.bookUnbooked(vkn::RecordsLock::Wait::No));
+    QCOMPARE(vkn::testing::readFile(path), record("Игрок 1", 0, 0, 0));
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
   }
 
   // Wherever the new copy cannot take the file's place (a bind-mounted file
@@ -217,7 +217,7 @@ class RecordsFaultsTest : public QObject {
     QFETCH(bool, journaled);
     {
       const QTemporaryDir probe;
-      const bool notes = fixture::keepsNotes(probe.path());
+      const bool notes = vkn::testing::keepsNotes(probe.path());
       if (error == vkn::FileError::Busy && !notes) {
         QSKIP(
             "a mount of its own is not written where no notes are kept with a file (see "
@@ -233,11 +233,11 @@ class RecordsFaultsTest : public QObject {
       QVERIFY(run(operation, dir.filePath(kName), layer_));
       QCOMPARE(layer_.replaced, 0);
       QCOMPARE(
-          fixture::readFile(dir.filePath(kName)).toHex(' '),
+          vkn::testing::readFile(dir.filePath(kName)).toHex(' '),
           (operation == Operation::Save ? record("Игрок 1", 1, 0, 1) + record("Новичок", 0, 0, 1)
                                         : record("Игрок 1", 0, 0, 0))
               .toHex(' '));
-      QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+      QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
       QCOMPARE(layer_.calls.contains(QStringLiteral("write note journal of records.dat")),
                journaled);
     }
@@ -249,10 +249,10 @@ class RecordsFaultsTest : public QObject {
     QTemporaryDir dir;
     prepare(dir.path(), record("Игрок 1", 1, 0, 0));
     const QString second = dir.filePath(QStringLiteral("second.dat"));
-    if (!fixture::hardLink(dir.filePath(kName), second)) {
+    if (!vkn::testing::hardLink(dir.filePath(kName), second)) {
       QSKIP("no hard links here");
     }
-    if (!fixture::keepsNotes(dir.path())) {
+    if (!vkn::testing::keepsNotes(dir.path())) {
       QSKIP(
           "a file of two names is not written where no notes are kept with a file (see "
           "otherNameWithoutNotesIsNotWritten)");
@@ -261,10 +261,10 @@ class RecordsFaultsTest : public QObject {
     QVERIFY(run(Operation::Save, dir.filePath(kName), layer_));
     QCOMPARE(layer_.replaced, 0);
     const QByteArray after = record("Игрок 1", 1, 0, 1) + record("Новичок", 0, 0, 1);
-    QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
-    QCOMPARE(fixture::readFile(second).toHex(' '), after.toHex(' '));
+    QCOMPARE(vkn::testing::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+    QCOMPARE(vkn::testing::readFile(second).toHex(' '), after.toHex(' '));
     QVERIFY(run(Operation::Reset, dir.filePath(kName), layer_));
-    QCOMPARE(fixture::readFile(second), record("Игрок 1", 0, 0, 0));
+    QCOMPARE(vkn::testing::readFile(second), record("Игрок 1", 0, 0, 0));
   }
 
   // A file reached through another name or mount, where the file system
@@ -284,7 +284,8 @@ class RecordsFaultsTest : public QObject {
     prepare(dir.path(), before);
     QStringList entries{kName};
     if (!mount) {
-      if (!fixture::hardLink(dir.filePath(kName), dir.filePath(QStringLiteral("second.dat")))) {
+      if (!vkn::testing::hardLink(dir.filePath(kName),
+                                  dir.filePath(QStringLiteral("second.dat")))) {
         QSKIP("no hard links here");
       }
       entries.append(QStringLiteral("second.dat"));
@@ -296,17 +297,17 @@ class RecordsFaultsTest : public QObject {
     for (int round = 0; round < 2; ++round) {
       QVERIFY(
           !file.save(vkn::RoundResult::Draw, QStringLiteral("Игрок 1"), QStringLiteral("Игрок 2")));
-      QCOMPARE(fixture::readFile(dir.filePath(kName)), before);
-      QCOMPARE(fixture::entries(dir.path()), entries);
+      QCOMPARE(vkn::testing::readFile(dir.filePath(kName)), before);
+      QCOMPARE(vkn::testing::entries(dir.path()), entries);
       const std::vector<vkn::RecordsProblem> said = file.takeProblems();
       if (round == 0) {
-        QVERIFY(fixture::sameProblems(
+        QVERIFY(vkn::testing::sameProblems(
             said, {{vkn::RecordsProblemKind::SharedNoJournal, dir.filePath(kName), false}}));
       } else {
         QVERIFY(said.empty());
       }
     }
-    QCOMPARE(file.pendingRounds(), std::size_t(2));
+    QCOMPARE(file.unbookedRounds(), std::size_t(2));
   }
 
   // In place, the journal is on disk before the file changes, and goes only
@@ -322,7 +323,7 @@ class RecordsFaultsTest : public QObject {
     QFETCH(bool, notes);
     QTemporaryDir dir;
     prepare(dir.path(), record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0));
-    if (notes && !fixture::keepsNotes(dir.path())) {
+    if (notes && !vkn::testing::keepsNotes(dir.path())) {
       QSKIP("this file system keeps no notes with a file");
     }
     layer_.reset();
@@ -342,9 +343,9 @@ class RecordsFaultsTest : public QObject {
     QVERIFY2(journal >= 0 && firstWrite > journal, qPrintable(all));
     QVERIFY2(calls.lastIndexOf(QStringLiteral("write records.dat")) < synced, qPrintable(all));
     QVERIFY2(synced >= 0 && removed > synced, qPrintable(all));
-    QCOMPARE(fixture::readFile(dir.filePath(kName)),
+    QCOMPARE(vkn::testing::readFile(dir.filePath(kName)),
              record("Игрок 1", 1, 0, 1) + record("Игрок 2", 0, 1, 0) + record("Новичок", 0, 0, 1));
-    QVERIFY(!fixture::journalLeft(dir.filePath(kName)));
+    QVERIFY(!vkn::testing::journalLeft(dir.filePath(kName)));
   }
 
   // Rounds other copies kept as they ended are booked in the order they were
@@ -354,17 +355,17 @@ class RecordsFaultsTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
     prepare(dir.path(), record("Игрок 1", 0, 0, 0));
-    std::vector<vkn::PendingRound> draws(
-        1000, vkn::PendingRound{vkn::RoundResult::Draw, "Игрок 1", "Игрок 2"});
+    std::vector<vkn::UnbookedRound> draws(
+        1000, vkn::UnbookedRound{vkn::RoundResult::Draw, "Игрок 1", "Игрок 2"});
     for (int kept = 1; kept <= 5; ++kept) {
-      std::vector<vkn::PendingRound> rounds{
+      std::vector<vkn::UnbookedRound> rounds{
           {vkn::RoundResult::Player1Won, "Игрок 1", "Гость " + QByteArray::number(kept)}};
       if (kept == 1) {
         rounds.insert(rounds.end(), draws.begin(), draws.end());
       }
-      QVERIFY(fixture::writeFile(
+      QVERIFY(vkn::testing::writeFile(
           path + QStringLiteral(".pending-00000000000000%1-%2").arg(kept).arg(100 - kept),
-          vkn::encodeKeptRounds(rounds)));
+          vkn::encodeUnbookedFile(rounds)));
     }
     // A round of this copy's own, pending: the lock was held at its end.
     auto other = std::make_unique<vkn::RecordsLock>(path, vkn::RecordsFileLayer::plain());
@@ -379,7 +380,7 @@ class RecordsFaultsTest : public QObject {
     layer_.reverseListing = false;
 
     QStringList rows;
-    for (const vkn::TRecordEntry& entry : fixture::loadRecords(path).records) {
+    for (const vkn::TRecordEntry& entry : vkn::testing::loadRecords(path).records) {
       rows << QStringLiteral("%1 %2/%3/%4")
                   .arg(entry.name())
                   .arg(entry.Wins)
@@ -391,7 +392,7 @@ class RecordsFaultsTest : public QObject {
                                 QStringLiteral("Гость 3 0/1/0"), QStringLiteral("Гость 4 0/1/0"),
                                 QStringLiteral("Гость 5 0/1/0"), QStringLiteral("Свой 1/0/1")}));
     QCOMPARE(layer_.calls.filter(QStringLiteral("write note journal")).size(), 1);
-    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
   }
 
   // In place, room for the whole round is made before anything is written:
@@ -421,7 +422,7 @@ class RecordsFaultsTest : public QObject {
       for (const bool grows : {false, true}) {
         QTemporaryDir dir;
         prepare(dir.path(), before);
-        if (notes && !fixture::keepsNotes(dir.path())) {
+        if (notes && !vkn::testing::keepsNotes(dir.path())) {
           continue;  // none kept here: the second pass covers it
         }
         layer_.reset(0, vkn::FileError::NoRoom);
@@ -434,15 +435,15 @@ class RecordsFaultsTest : public QObject {
         QVERIFY(!file.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"), player2));
         QVERIFY(!layer_.calls.filter(QStringLiteral("reserve")).isEmpty());
         QCOMPARE(layer_.calls.contains(QStringLiteral("write note journal of records.dat")), notes);
-        QCOMPARE(file.pendingRounds(), std::size_t(1));
-        QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
-        QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
-        QVERIFY(!fixture::journalLeft(dir.filePath(kName)));
+        QCOMPARE(file.unbookedRounds(), std::size_t(1));
+        QCOMPARE(vkn::testing::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
+        QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
+        QVERIFY(!vkn::testing::journalLeft(dir.filePath(kName)));
 
         // Room again: the pending round lands whole.
         layer_.failOn = closed;
-        QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
-        QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+        QVERIFY(file.bookUnbooked(vkn::RecordsLock::Wait::No));
+        QCOMPARE(vkn::testing::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
         layer_.reserveGrows = false;
       }
     }
@@ -459,12 +460,12 @@ class RecordsFaultsTest : public QObject {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(kName));
     const QString inside = dir.filePath(kName + QStringLiteral("/keep"));
-    QVERIFY(fixture::writeFile(inside, "kept"));
+    QVERIFY(vkn::testing::writeFile(inside, "kept"));
 
     QVERIFY(!run(operation, dir.filePath(kName), layer_));
     QVERIFY(QFileInfo(dir.filePath(kName)).isDir());
-    QCOMPARE(fixture::readFile(inside), QByteArray("kept"));
-    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+    QCOMPARE(vkn::testing::readFile(inside), QByteArray("kept"));
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
   }
 
   void lockHeldByAnotherCopy_data() { directoryInTheWay_data(); }
@@ -482,7 +483,7 @@ class RecordsFaultsTest : public QObject {
     layer_.reset();
     QVERIFY(!run(operation, dir.filePath(kName), layer_));
     QVERIFY(layer_.waits > 0);
-    QCOMPARE(fixture::readFile(dir.filePath(kName)), before);
+    QCOMPARE(vkn::testing::readFile(dir.filePath(kName)), before);
 
     // Given up while the update waits: it goes on at once.
     layer_.reset();
@@ -536,7 +537,7 @@ class RecordsFaultsTest : public QObject {
  private:
   static void prepare(const QString& dir, const QByteArray& before) {
     if (!before.isNull()) {
-      QVERIFY(fixture::writeFile(QDir(dir).filePath(kName), before));
+      QVERIFY(vkn::testing::writeFile(QDir(dir).filePath(kName), before));
     }
   }
 

@@ -17,13 +17,13 @@
 #include "FailingFileLayer.h"
 #include "HardLink.h"
 #include "Journals.h"
-#include "KeptRounds.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 #include "RecordsJournal.h"
+#include "UnbookedFiles.h"
 
-using fixture::record;
+using vkn::testing::record;
 using Kind = vkn::RecordsProblemKind;
 
 namespace {
@@ -77,7 +77,8 @@ std::vector<Case> journalCases() {
   return {
       {"a journal that fits", Thing::Bytes, fits, std::nullopt, true},
       {"an offset past the end", Thing::Bytes,
-       encoded([](vkn::Journal& j) { j.runs[0].at = 44 * 10; }), Kind::JournalUnfit, false},
+       encoded([](vkn::Journal& j) { j.runs[0].at = vkn::testing::recordAt(10); }),
+       Kind::JournalUnfit, false},
       {"an offset inside a record", Thing::Bytes,
        encoded([](vkn::Journal& j) { j.runs[0].at = 10; }), Kind::JournalUnfit, false},
       {"a run of part of a record", Thing::Bytes, encoded([](vkn::Journal& j) {
@@ -88,13 +89,14 @@ std::vector<Case> journalCases() {
       {"a new length of 16 GiB", Thing::Bytes,
        encoded([](vkn::Journal& j) { j.newSize = qint64{16} << 30; }), Kind::JournalUnfit, false},
       {"227,271 records appended for one round", Thing::Bytes, encoded([](vkn::Journal& j) {
-         j.runs.push_back({j.oldSize, {}, QByteArray(227271 * 44, '\x01').replace(0, 1, "\x05")});
-         j.newSize = j.oldSize + 227271 * 44;
+         const qsizetype added = vkn::testing::recordAt(227271);
+         j.runs.push_back({j.oldSize, {}, QByteArray(added, '\x01').replace(0, 1, "\x05")});
+         j.newSize = j.oldSize + added;
        }),
        Kind::JournalUnfit, false},
       {"a record appended with a name of 200 bytes", Thing::Bytes, encoded([&](vkn::Journal& j) {
          j.runs.push_back({j.oldSize, {}, offName});
-         j.newSize = j.oldSize + 44;
+         j.newSize = j.oldSize + vkn::testing::kRecordLength;
        }),
        Kind::JournalUnfit, false},
       {"an old length not the file's", Thing::Bytes,
@@ -121,11 +123,11 @@ QString make(Thing thing, const QString& path, const QByteArray& bytes, const QS
   const QString target = QDir(elsewhere).filePath(QStringLiteral("target"));
   switch (thing) {
     case Thing::Bytes:
-      return fixture::writeFile(path, bytes) ? QString() : QStringLiteral("cannot write");
+      return vkn::testing::writeFile(path, bytes) ? QString() : QStringLiteral("cannot write");
     case Thing::Folder:
       return QDir().mkdir(path) ? QString() : QStringLiteral("cannot make a folder");
     case Thing::SecondName:
-      return fixture::writeFile(target, bytes) && fixture::hardLink(target, path)
+      return vkn::testing::writeFile(target, bytes) && vkn::testing::hardLink(target, path)
                  ? QString()
                  : QStringLiteral("no hard links here");
     case Thing::LinkElsewhere:
@@ -141,7 +143,7 @@ QString make(Thing thing, const QString& path, const QByteArray& bytes, const QS
   switch (thing) {
     case Thing::LinkElsewhere:
     case Thing::LinkToOther:
-      return fixture::writeFile(target, bytes) && QFile::link(target, path)
+      return vkn::testing::writeFile(target, bytes) && QFile::link(target, path)
                  ? QString()
                  : QStringLiteral("no symbolic links here");
     case Thing::Fifo:
@@ -150,7 +152,7 @@ QString make(Thing thing, const QString& path, const QByteArray& bytes, const QS
       if (::geteuid() != 0) {
         return QStringLiteral("only root can give a file to another user");
       }
-      return fixture::writeFile(path, bytes) && ::chown(name.constData(), 65533, 65533) == 0
+      return vkn::testing::writeFile(path, bytes) && ::chown(name.constData(), 65533, 65533) == 0
                  ? QString()
                  : QStringLiteral("cannot give the file away");
     default:
@@ -162,10 +164,8 @@ QString make(Thing thing, const QString& path, const QByteArray& bytes, const QS
 // What the records file holds as the table shows it.
 QByteArray shown(const QString& path) {
   QByteArray bytes;
-  for (const vkn::TRecordEntry& entry : fixture::loadRecords(path).records) {
-    QByteArray one(44, '\0');
-    vkn::encodeRecord(entry, vkn::MutableRecordBytes(one.data(), 44));
-    bytes += one;
+  for (const vkn::TRecordEntry& entry : vkn::testing::loadRecords(path).records) {
+    bytes += vkn::encodedRecord(entry);
   }
   return bytes;
 }
@@ -211,17 +211,17 @@ class RecordsHostileTest : public QObject {
     QTemporaryDir elsewhere;
     const QString path = dir.filePath(kName);
     const QString journal = path + QStringLiteral(".journal");
-    QVERIFY(fixture::writeFile(path, kBefore));
+    QVERIFY(vkn::testing::writeFile(path, kBefore));
     if (place == Place::Beside) {
       if (const QString why = make(thing, journal, bytes, elsewhere.path()); !why.isEmpty()) {
         QSKIP(qPrintable(why));
       }
     } else {
-      if (!fixture::keepsNotes(dir.path())) {
+      if (!vkn::testing::keepsNotes(dir.path())) {
         QSKIP("this file system keeps no notes with a file");
       }
       if (place == Place::WithTheFileTwoNames &&
-          !fixture::hardLink(path, elsewhere.filePath(kName))) {
+          !vkn::testing::hardLink(path, elsewhere.filePath(kName))) {
         QSKIP("no hard links here");
       }
       vkn::FileHandle file;
@@ -230,36 +230,36 @@ class RecordsHostileTest : public QObject {
           vkn::RecordsFileLayer::plain().writeNote(file, path, QStringLiteral("journal"), bytes),
           vkn::FileError::None);
     }
-    const QStringList entries = fixture::entries(dir.path());
+    const QStringList entries = vkn::testing::entries(dir.path());
 
     FailingFileLayer layer;
     vkn::RecordsFile records(path, layer);
     const vkn::OpenedRecords opened = records.open();
     QCOMPARE(opened.state, vkn::RecordsFileState::Read);
     QCOMPARE(QFileInfo(path).size(), kBefore.size());  // before reading what may be huge
-    QCOMPARE(fixture::readFile(path), played ? kPlayed : kBefore);
+    QCOMPARE(vkn::testing::readFile(path), played ? kPlayed : kBefore);
     std::vector<vkn::RecordsProblem> expected;
     if (said) {
       const bool withTheFile = place != Place::Beside;
       expected.push_back({*said, withTheFile ? path : journal, withTheFile});
     }
     const std::vector<vkn::RecordsProblem> met = records.takeProblems();
-    QVERIFY2(fixture::sameProblems(met, expected),
+    QVERIFY2(vkn::testing::sameProblems(met, expected),
              qPrintable(met.empty() ? QStringLiteral("none") : met.front().path));
 
     layer.reset();
     QVERIFY(
         records.save(vkn::RoundResult::Draw, QStringLiteral("Игрок 1"), QStringLiteral("Игрок 2")));
-    QCOMPARE(fixture::readFile(path).toHex(' '),
+    QCOMPARE(vkn::testing::readFile(path).toHex(' '),
              (played ? contents(4, 2, 1) : contents(3, 1, 1)).toHex(' '));
-    QCOMPARE(shown(path), fixture::readFile(path));
+    QCOMPARE(shown(path), vkn::testing::readFile(path));
     QCOMPARE(records.takeProblems(), std::vector<vkn::RecordsProblem>());
-    QVERIFY(!fixture::journalLeft(path) || said == Kind::JournalNotOurs);
+    QVERIFY(!vkn::testing::journalLeft(path) || said == Kind::JournalNotOurs);
     if (said == Kind::JournalNotOurs) {
       // Not the game's: left where it is, as it was.
-      QCOMPARE(fixture::entries(dir.path()), entries);
+      QCOMPARE(vkn::testing::entries(dir.path()), entries);
     } else {
-      QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+      QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
     }
   }
 
@@ -270,14 +270,14 @@ class RecordsHostileTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
     const QByteArray before = kBefore + QByteArray(88, '\0');
-    QVERIFY(fixture::writeFile(path, before));
+    QVERIFY(vkn::testing::writeFile(path, before));
     const QByteArray journal = vkn::encodeJournal(fitting());
-    QVERIFY(
-        fixture::writeFile(path + QStringLiteral(".journal"), journal.left(journal.size() / 2)));
+    QVERIFY(vkn::testing::writeFile(path + QStringLiteral(".journal"),
+                                    journal.left(journal.size() / 2)));
     vkn::RecordsFile records(path);
     QCOMPARE(records.open().state, vkn::RecordsFileState::Read);
-    QCOMPARE(fixture::readFile(path), before);
-    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+    QCOMPARE(vkn::testing::readFile(path), before);
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
     QCOMPARE(records.takeProblems(), std::vector<vkn::RecordsProblem>());
   }
 
@@ -288,22 +288,23 @@ class RecordsHostileTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
     const QString journal = path + QStringLiteral(".journal");
-    QVERIFY(fixture::writeFile(path, kBefore));
-    QVERIFY(fixture::writeFile(journal, vkn::encodeJournal(fitting())));
+    QVERIFY(vkn::testing::writeFile(path, kBefore));
+    QVERIFY(vkn::testing::writeFile(journal, vkn::encodeJournal(fitting())));
     FailingFileLayer layer;
     layer.unremovable = QStringList{kName + QStringLiteral(".journal")};
     vkn::RecordsFile records(path, layer);
     QVERIFY(
         records.save(vkn::RoundResult::Draw, QStringLiteral("Игрок 1"), QStringLiteral("Игрок 2")));
-    QCOMPARE(fixture::readFile(path), contents(4, 2, 1));
-    QVERIFY(fixture::sameProblems(records.takeProblems(), {{Kind::JournalStuck, journal, false}}));
+    QCOMPARE(vkn::testing::readFile(path), contents(4, 2, 1));
+    QVERIFY(
+        vkn::testing::sameProblems(records.takeProblems(), {{Kind::JournalStuck, journal, false}}));
     for (int round = 0; round < 3; ++round) {
       layer.reset();
       QVERIFY(records.save(vkn::RoundResult::Draw, QStringLiteral("Игрок 1"),
                            QStringLiteral("Игрок 2")));
       QCOMPARE(layer.calls.count(QStringLiteral("write records.dat")), 0);
     }
-    QCOMPARE(fixture::readFile(path), contents(4, 2, 4));
+    QCOMPARE(vkn::testing::readFile(path), contents(4, 2, 4));
     QVERIFY(records.takeProblems().empty());
   }
 
@@ -315,13 +316,13 @@ class RecordsHostileTest : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("booked");
     const QByteArray kept =
-        vkn::encodeKeptRounds({{vkn::RoundResult::Player1Won, "Игрок 1", QByteArray("Гость")}});
+        vkn::encodeUnbookedFile({{vkn::RoundResult::Player1Won, "Игрок 1", QByteArray("Гость")}});
     QByteArray flipped = kept;
     flipped[14] = static_cast<char>(flipped[14] ^ 1);
     QTest::newRow("rounds kept by a copy") << Thing::Bytes << kept << true;
     QTest::newRow("the checksum wrong") << Thing::Bytes << flipped << false;
     QTest::newRow("larger than any kept file")
-        << Thing::Bytes << kept + QByteArray(vkn::kMaxKeptRoundsSize, 'x') << false;
+        << Thing::Bytes << kept + QByteArray(vkn::kMaxUnbookedFileSize, 'x') << false;
     QTest::newRow("a link to kept rounds elsewhere") << Thing::LinkElsewhere << kept << false;
     QTest::newRow("a second name of kept rounds elsewhere") << Thing::SecondName << kept << false;
     QTest::newRow("another user's kept rounds") << Thing::OtherOwner << kept << false;
@@ -336,23 +337,23 @@ class RecordsHostileTest : public QObject {
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
     const QString path = dir.filePath(kName);
-    QVERIFY(fixture::writeFile(path, kBefore));
+    QVERIFY(vkn::testing::writeFile(path, kBefore));
     const QString kept = path + QStringLiteral(".pending-000000000000001-1");
     if (const QString why = make(thing, kept, bytes, elsewhere.path()); !why.isEmpty()) {
       QSKIP(qPrintable(why));
     }
-    const QStringList entries = fixture::entries(dir.path());
-    const QStringList away = fixture::entries(elsewhere.path());
+    const QStringList entries = vkn::testing::entries(dir.path());
+    const QStringList away = vkn::testing::entries(elsewhere.path());
     vkn::RecordsFile records(path);
     QVERIFY(
         records.save(vkn::RoundResult::Draw, QStringLiteral("Игрок 1"), QStringLiteral("Игрок 2")));
     QCOMPARE(
-        fixture::readFile(path).toHex(' '),
+        vkn::testing::readFile(path).toHex(' '),
         (booked ? contents(4, 1, 1) + record("Гость", 0, 1, 0) : contents(3, 1, 1)).toHex(' '));
-    QCOMPARE(fixture::entries(dir.path()), booked ? QStringList{kName} : entries);
-    QCOMPARE(fixture::entries(elsewhere.path()), away);
+    QCOMPARE(vkn::testing::entries(dir.path()), booked ? QStringList{kName} : entries);
+    QCOMPARE(vkn::testing::entries(elsewhere.path()), away);
     if (!away.isEmpty()) {
-      QCOMPARE(fixture::readFile(elsewhere.filePath(away.front())), bytes);
+      QCOMPARE(vkn::testing::readFile(elsewhere.filePath(away.front())), bytes);
     }
   }
 };

@@ -12,16 +12,16 @@
 #include <csignal>
 
 #include "Journals.h"
-#include "KeptRounds.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 #include "RecordsJournal.h"
 #include "Sandbox.h"
+#include "UnbookedFiles.h"
 
-using fixture::ChildResult;
-using fixture::record;
-using fixture::Sandbox;
+using vkn::testing::ChildResult;
+using vkn::testing::record;
+using vkn::testing::Sandbox;
 
 namespace {
 
@@ -71,7 +71,8 @@ ChildResult withPrivateMounts(const Sandbox& box, const QString& script,
 
 // The lines of a text file a script wrote.
 QStringList linesOf(const QString& path) {
-  return QString::fromUtf8(fixture::readFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  return QString::fromUtf8(vkn::testing::readFile(path))
+      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // Makes `thing` at `path`; an empty text when done, else why it cannot be.
@@ -123,7 +124,8 @@ QString make(Thing thing, const QString& path) {
                                                              : QStringLiteral("no mkdir");
     case Thing::Unreadable:
     case Thing::ReadOnly:
-      if (!fixture::writeFile(path, record("Игрок 1", 3, 0, 0)) || !Sandbox::giveToUser(path) ||
+      if (!vkn::testing::writeFile(path, record("Игрок 1", 3, 0, 0)) ||
+          !Sandbox::giveToUser(path) ||
           ::chmod(name.constData(), thing == Thing::Unreadable ? 0000 : 0444) != 0) {
         return QStringLiteral("cannot make the file");
       }
@@ -154,7 +156,7 @@ QString describe(const QString& path) {
                 .arg(QString::fromLocal8Bit(target, static_cast<int>(std::max<ssize_t>(length, 0))),
                      describe(QFileInfo(path).dir().filePath(QString::fromLocal8Bit(target))));
   } else if (S_ISREG(info.st_mode)) {
-    text += QStringLiteral(" bytes ") + QString::fromLatin1(fixture::readFile(path).toHex());
+    text += QStringLiteral(" bytes ") + QString::fromLatin1(vkn::testing::readFile(path).toHex());
   }
   return text;
 }
@@ -216,14 +218,14 @@ class RecordsMachineTest : public QObject {
       QSKIP(qPrintable(why));
     }
     const QString before = describe(path);
-    const QStringList entries = fixture::entries(box.work());
+    const QStringList entries = vkn::testing::entries(box.work());
 
     const ChildResult result = box.run({box.work(), action}, 30);
     QVERIFY2(result.finished, "the game hung");
     QVERIFY2(result.exitCode == 0, result.errors.constData());
-    QCOMPARE(fixture::recordsMessages(result.lines), messages);
+    QCOMPARE(vkn::testing::recordsMessages(result.lines), messages);
     QCOMPARE(describe(path), before);
-    QCOMPARE(fixture::entries(box.work()), entries);
+    QCOMPARE(vkn::testing::entries(box.work()), entries);
   }
 
   // A save by root keeps the owner, group and permission bits of the file.
@@ -233,19 +235,20 @@ class RecordsMachineTest : public QObject {
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
-    QVERIFY(fixture::writeFile(path, record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0)));
-    QCOMPARE(::chown(encoded(path).constData(), fixture::kNobody, fixture::kNobody + 1), 0);
+    QVERIFY(vkn::testing::writeFile(path, record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0)));
+    QCOMPARE(::chown(encoded(path).constData(), vkn::testing::kNobody, vkn::testing::kNobody + 1),
+             0);
     QCOMPARE(::chmod(encoded(path).constData(), 0640), 0);
 
     QVERIFY(vkn::RecordsFile(path).save(vkn::RoundResult::Draw, QStringLiteral("Игрок 1"),
                                         QStringLiteral("Игрок 2")));
     struct stat info {};
     QCOMPARE(::stat(encoded(path).constData(), &info), 0);
-    QCOMPARE(info.st_uid, fixture::kNobody);
-    QCOMPARE(info.st_gid, fixture::kNobody + 1);
+    QCOMPARE(info.st_uid, vkn::testing::kNobody);
+    QCOMPARE(info.st_gid, vkn::testing::kNobody + 1);
     QCOMPARE(info.st_mode & 07777, mode_t{0640});
-    QCOMPARE(fixture::readFile(path), record("Игрок 1", 1, 0, 1) + record("Игрок 2", 0, 1, 1));
-    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+    QCOMPARE(vkn::testing::readFile(path), record("Игрок 1", 1, 0, 1) + record("Игрок 2", 0, 1, 1));
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
   }
 
   // Where a new file cannot be put in the old one's place as it was, the
@@ -266,7 +269,7 @@ class RecordsMachineTest : public QObject {
     Sandbox box(kPlayer);
     QVERIFY(box.isValid());
     const QString path = box.path(kName);
-    QVERIFY(fixture::writeFile(path, record("Игрок 1", 4, 0, 0)));
+    QVERIFY(vkn::testing::writeFile(path, record("Игрок 1", 4, 0, 0)));
     QCOMPARE(::chmod(encoded(path).constData(), 0666), 0);
     if (!fileOfRoot) {
       QVERIFY(Sandbox::giveToUser(path));
@@ -281,13 +284,13 @@ class RecordsMachineTest : public QObject {
     const ChildResult result = box.run({box.work(), QStringLiteral("round")}, 30);
     QVERIFY2(result.finished, "the game hung");
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(fixture::recordsMessages(result.lines), QStringList());
-    QCOMPARE(fixture::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 1, 0));
+    QCOMPARE(vkn::testing::recordsMessages(result.lines), QStringList());
+    QCOMPARE(vkn::testing::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 1, 0));
     struct stat after {};
     QCOMPARE(::stat(encoded(path).constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_uid, before.st_uid);
-    QCOMPARE(fixture::entries(box.work()), QStringList{kName});
+    QCOMPARE(vkn::testing::entries(box.work()), QStringList{kName});
   }
 
   // A disk with no room for a second copy: the update is written in place.
@@ -303,7 +306,7 @@ class RecordsMachineTest : public QObject {
       records += record("Другой", 1, 1, 1);
     }
     const QString staged = box.rootPath() + QStringLiteral("/staged.dat");
-    QVERIFY(fixture::writeFile(staged, records));
+    QVERIFY(vkn::testing::writeFile(staged, records));
     const QString mount = box.work() + QStringLiteral("/m");
     QVERIFY(QDir().mkdir(mount));
     const QString result = box.rootPath() + QStringLiteral("/result");
@@ -320,10 +323,11 @@ class RecordsMachineTest : public QObject {
       QSKIP("no tmpfs can be mounted here (no private mount namespace)");
     }
     QCOMPARE(ran.exitCode, 0);
-    QCOMPARE(fixture::recordsMessages(linesOf(result + QStringLiteral(".out"))), QStringList());
+    QCOMPARE(vkn::testing::recordsMessages(linesOf(result + QStringLiteral(".out"))),
+             QStringList());
     QByteArray expected = records;
     expected.replace(0, 88, record("Игрок 1", 2, 0, 0) + record("Игрок 2", 0, 2, 0));
-    QVERIFY(fixture::readFile(result + QStringLiteral(".dat")) == expected);
+    QVERIFY(vkn::testing::readFile(result + QStringLiteral(".dat")) == expected);
     QCOMPARE(linesOf(result + QStringLiteral(".list")),
              (QStringList{QStringLiteral("filler"), kName}));
   }
@@ -349,8 +353,9 @@ class RecordsMachineTest : public QObject {
     Sandbox box(kPlayer);
     QVERIFY(box.isValid());
     const QString volume = box.rootPath() + QStringLiteral("/volume.dat");
-    QVERIFY(fixture::writeFile(volume, record("Игрок 1", 3, 0, 0) + record("Другой", 1, 1, 1)));
-    QVERIFY(fixture::writeFile(box.path(kName), QByteArray()));
+    QVERIFY(
+        vkn::testing::writeFile(volume, record("Игрок 1", 3, 0, 0) + record("Другой", 1, 1, 1)));
+    QVERIFY(vkn::testing::writeFile(box.path(kName), QByteArray()));
     const QString result = box.rootPath() + QStringLiteral("/result");
     const QString script = QStringLiteral(
         "mount --bind \"$2\" \"$1/records.dat\" || exit 90\n"
@@ -363,8 +368,9 @@ class RecordsMachineTest : public QObject {
       QSKIP("no bind mount can be made here (no private mount namespace)");
     }
     QCOMPARE(ran.exitCode, 0);
-    QCOMPARE(fixture::recordsMessages(linesOf(result + QStringLiteral(".out"))), QStringList());
-    QCOMPARE(fixture::readFile(volume), expected);
+    QCOMPARE(vkn::testing::recordsMessages(linesOf(result + QStringLiteral(".out"))),
+             QStringList());
+    QCOMPARE(vkn::testing::readFile(volume), expected);
     QCOMPARE(linesOf(result + QStringLiteral(".list")), QStringList{kName});
   }
 
@@ -385,7 +391,7 @@ class RecordsMachineTest : public QObject {
     QFETCH(bool, duringTheSave);
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
-    QVERIFY(fixture::writeFile(path, record("Игрок 1", 4, 0, 0) + record("Игрок 2", 0, 4, 0)));
+    QVERIFY(vkn::testing::writeFile(path, record("Игрок 1", 4, 0, 0) + record("Игрок 2", 0, 4, 0)));
     QProcess holder;
     if (duringTheSave) {
       holder.start(kBooker, {path, QStringLiteral("hold")});
@@ -418,10 +424,10 @@ class RecordsMachineTest : public QObject {
     QCOMPARE(game.exitCode(), 0);
     said += game.readAllStandardOutput();
     const QStringList lines = QString::fromUtf8(said).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(fixture::recordsMessages(lines), QStringList());
+    QCOMPARE(vkn::testing::recordsMessages(lines), QStringList());
     QVERIFY2(lines.contains(QStringLiteral("done")), said.constData());
-    QCOMPARE(fixture::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
-    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+    QCOMPARE(vkn::testing::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
   }
 
   // A round still unbooked as the game ends (another copy holds the lock
@@ -431,7 +437,7 @@ class RecordsMachineTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
     const QByteArray before = record("Игрок 1", 4, 0, 0) + record("Игрок 2", 0, 4, 0);
-    QVERIFY(fixture::writeFile(path, before));
+    QVERIFY(vkn::testing::writeFile(path, before));
     QProcess holder;
     holder.start(kBooker, {path, QStringLiteral("hold")});
     QVERIFY(holder.waitForReadyRead(30000));
@@ -443,9 +449,10 @@ class RecordsMachineTest : public QObject {
     QCOMPARE(quitting.exitCode(), 0);
     const QStringList lines = QString::fromUtf8(quitting.readAllStandardOutput())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(fixture::recordsMessages(lines), QStringList{kSaveFailed});
-    QCOMPARE(fixture::readFile(path), before);
-    QCOMPARE(fixture::entries(dir.path()).filter(QStringLiteral("records.dat.pending-")).size(), 1);
+    QCOMPARE(vkn::testing::recordsMessages(lines), QStringList{kSaveFailed});
+    QCOMPARE(vkn::testing::readFile(path), before);
+    QCOMPARE(
+        vkn::testing::entries(dir.path()).filter(QStringLiteral("records.dat.pending-")).size(), 1);
 
     holder.kill();
     QVERIFY(holder.waitForFinished(30000));
@@ -457,8 +464,8 @@ class RecordsMachineTest : public QObject {
       QVERIFY(copy->waitForFinished(60000));
       QCOMPARE(copy->exitCode(), 0);
     }
-    QCOMPARE(fixture::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
-    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+    QCOMPARE(vkn::testing::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
   }
 
   // A copy of the game killed outright (SIGKILL) while it books round after
@@ -482,9 +489,9 @@ class RecordsMachineTest : public QObject {
       records += record("Другой", 1, 1, 1);
     }
     records += record("Игрок 2", 0, 0, 0);
-    QVERIFY(fixture::writeFile(paths[0], records));
+    QVERIFY(vkn::testing::writeFile(paths[0], records));
     QCOMPARE(::link(encoded(paths[0]).constData(), encoded(paths[1]).constData()), 0);
-    if (!fixture::keepsNotes(dir.path())) {
+    if (!vkn::testing::keepsNotes(dir.path())) {
       QSKIP("this file system keeps no notes with a file: a file of two names is not written");
     }
     const int kills =
@@ -509,7 +516,7 @@ class RecordsMachineTest : public QObject {
       QVERIFY2(said.contains(word), said.constData());
 
       const QString& next = paths[(kill + 1) % 2];
-      const fixture::LoadedRecords loaded = fixture::loadRecords(next);
+      const vkn::testing::LoadedRecords loaded = vkn::testing::loadRecords(next);
       QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
       QCOMPARE(loaded.records.size(), std::size_t(20000));
       const vkn::TRecordEntry& first = loaded.records.front();
@@ -519,10 +526,10 @@ class RecordsMachineTest : public QObject {
       half += first.Wins - last.Losses != behind ? 1 : 0;
       behind = first.Wins - last.Losses;
       played = first.Wins;
-      QCOMPARE(fixture::readFile(paths[0]), fixture::readFile(paths[1]));
-      QVERIFY(!fixture::journalLeft(next));
+      QCOMPARE(vkn::testing::readFile(paths[0]), vkn::testing::readFile(paths[1]));
+      QVERIFY(!vkn::testing::journalLeft(next));
       for (const QString& folder : folders) {
-        QCOMPARE(fixture::entries(folder), QStringList{kName});
+        QCOMPARE(vkn::testing::entries(folder), QStringList{kName});
       }
     }
     qInfo("%d kills, %d rounds booked, %d half rounds", kills, played, half);
@@ -568,8 +575,8 @@ class RecordsMachineTest : public QObject {
     if (bobKnown) {
       before += record("Bob", 2, 2, 2);
     }
-    QVERIFY(fixture::writeFile(volume, before));
-    if (!fixture::keepsNotes(box.rootPath())) {
+    QVERIFY(vkn::testing::writeFile(volume, before));
+    if (!vkn::testing::keepsNotes(box.rootPath())) {
       QSKIP("this file system keeps no notes with a file: a file of two mounts is not written");
     }
     const QString result = box.rootPath() + QStringLiteral("/result");
@@ -602,10 +609,10 @@ class RecordsMachineTest : public QObject {
       QSKIP("no bind mount can be made here (no private mount namespace)");
     }
     QVERIFY2(ran.exitCode == 0, ran.errors.constData());
-    QCOMPARE(fixture::readFile(result + QStringLiteral(".word")).trimmed(), step.toUtf8());
+    QCOMPARE(vkn::testing::readFile(result + QStringLiteral(".word")).trimmed(), step.toUtf8());
     QCOMPARE(linesOf(result + QStringLiteral(".start")), QStringList());  // no problem met
 
-    const fixture::LoadedRecords loaded = fixture::loadRecords(volume);
+    const vkn::testing::LoadedRecords loaded = vkn::testing::loadRecords(volume);
     QCOMPARE(loaded.records.front().Wins, fresh ? 4 : 5);
     QCOMPARE(loaded.records[4999].Losses, 4);
     if (fresh) {
@@ -615,7 +622,7 @@ class RecordsMachineTest : public QObject {
       QCOMPARE(loaded.records.back().name(), QStringLiteral("Bob"));
       QCOMPARE(loaded.records.back().Losses, bobKnown ? 3 : 1);
     }
-    QVERIFY(!fixture::journalLeft(volume));
+    QVERIFY(!vkn::testing::journalLeft(volume));
     QCOMPARE(linesOf(result + QStringLiteral(".list")).filter(QStringLiteral("records.dat.")),
              QStringList());
   }
@@ -634,7 +641,8 @@ class RecordsMachineTest : public QObject {
     Sandbox box(kPlayer);
     QVERIFY(box.isValid());
     const QString staged = box.rootPath() + QStringLiteral("/staged.dat");
-    QVERIFY(fixture::writeFile(staged, record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0)));
+    QVERIFY(
+        vkn::testing::writeFile(staged, record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0)));
     const QString result = box.rootPath() + QStringLiteral("/disk");
     const QString script = QStringLiteral(
         "out=$1 staged=$2 booker=$3 m=$1.mnt\n"
@@ -665,7 +673,9 @@ class RecordsMachineTest : public QObject {
           "namespace)");
     }
     QVERIFY2(ran.exitCode == 0, ran.errors.constData());
-    auto disk = [&](int n) { return fixture::readFile(result + QStringLiteral(".%1.dat").arg(n)); };
+    auto disk = [&](int n) {
+      return vkn::testing::readFile(result + QStringLiteral(".%1.dat").arg(n));
+    };
     auto listed = [&](int n) {
       return linesOf(result + QStringLiteral(".%1.list").arg(n))
           .filter(QStringLiteral("records.dat"));
@@ -701,13 +711,13 @@ class RecordsMachineTest : public QObject {
     QVERIFY(box.isValid());
     const QString path = box.path(kName);
     const QByteArray before = record("Игрок 1", 4, 0, 0) + record("Игрок 2", 0, 4, 0);
-    QVERIFY(fixture::writeFile(path, before) && Sandbox::giveToUser(path));
+    QVERIFY(vkn::testing::writeFile(path, before) && Sandbox::giveToUser(path));
     vkn::Journal journal;
     journal.oldSize = journal.newSize = before.size();
     journal.rounds = 1;
-    journal.runs = {{0, before.left(44), record("Игрок 1", 9, 9, 9)}};
+    journal.runs = {{0, before.left(vkn::testing::kRecordLength), record("Игрок 1", 9, 9, 9)}};
     const QString journalFile = path + QStringLiteral(".journal");
-    QVERIFY(fixture::writeFile(journalFile, vkn::encodeJournal(journal)));
+    QVERIFY(vkn::testing::writeFile(journalFile, vkn::encodeJournal(journal)));
     const QString kept = path + QStringLiteral(".pending-000000000000001-1");
     if (unreadable) {
       QVERIFY(Sandbox::giveToUser(journalFile));
@@ -716,10 +726,12 @@ class RecordsMachineTest : public QObject {
         QSKIP("this user reads a file of mode 000");
       }
     } else {
-      QVERIFY(fixture::writeFile(kept, vkn::encodeKeptRounds({{vkn::RoundResult::Player1Won,
-                                                               "Игрок 1", QByteArray("Гость")}})));
+      QVERIFY(vkn::testing::writeFile(
+          kept, vkn::encodeUnbookedFile(
+                    {{vkn::RoundResult::Player1Won, "Игрок 1", QByteArray("Гость")}})));
       for (const QString& other : {journalFile, kept}) {
-        QCOMPARE(::chown(encoded(other).constData(), fixture::kNobody - 1, fixture::kNobody - 1),
+        QCOMPARE(::chown(encoded(other).constData(), vkn::testing::kNobody - 1,
+                         vkn::testing::kNobody - 1),
                  0);
         QCOMPARE(::chmod(encoded(other).constData(), 0644), 0);
       }
@@ -727,12 +739,12 @@ class RecordsMachineTest : public QObject {
     const ChildResult result = box.run({box.work(), QStringLiteral("round")}, 30);
     QVERIFY2(result.finished, "the game hung");
     QCOMPARE(result.exitCode, 0);
-    const QStringList messages = fixture::recordsMessages(result.lines);
+    const QStringList messages = vkn::testing::recordsMessages(result.lines);
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.front().contains(journalFile) &&
                  messages.front().contains(QStringLiteral("не журнал этой игры")),
              qPrintable(messages.front()));
-    QCOMPARE(fixture::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
+    QCOMPARE(vkn::testing::readFile(path), record("Игрок 1", 5, 0, 0) + record("Игрок 2", 0, 5, 0));
     QVERIFY(QFile::exists(journalFile));
     QCOMPARE(QFile::exists(kept), !unreadable);
   }
@@ -752,23 +764,25 @@ class RecordsMachineTest : public QObject {
     const QString path = box.path(kName);
     const QByteArray before =
         record("Игрок 1", 4, 0, 0) + record("Другой", 0, 0, 0) + record("Игрок 2", 0, 4, 0);
-    QVERIFY(fixture::writeFile(path, before) && Sandbox::giveToUser(path));
+    QVERIFY(vkn::testing::writeFile(path, before) && Sandbox::giveToUser(path));
     vkn::Journal journal;
     journal.oldSize = journal.newSize = before.size();
     journal.rounds = 1;
-    journal.runs = {{44, before.mid(44, 44), record("Другой", 7, 0, 0)}};
+    journal.runs = {{vkn::testing::recordAt(1),
+                     before.mid(vkn::testing::recordAt(1), vkn::testing::kRecordLength),
+                     record("Другой", 7, 0, 0)}};
     const QString journalFile = path + QStringLiteral(".journal");
-    QVERIFY(fixture::writeFile(journalFile, vkn::encodeJournal(journal)));
+    QVERIFY(vkn::testing::writeFile(journalFile, vkn::encodeJournal(journal)));
     for (int start = 0; start < 2; ++start) {
       const ChildResult result = box.run({box.work(), QStringLiteral("round")}, 30);
       QVERIFY2(result.finished, "the game hung");
       QCOMPARE(result.exitCode, 0);
-      const QStringList messages = fixture::recordsMessages(result.lines);
+      const QStringList messages = vkn::testing::recordsMessages(result.lines);
       QCOMPARE(messages.size(), 1);
       QVERIFY2(messages.front().contains(journalFile), qPrintable(messages.front()));
-      QCOMPARE(fixture::readFile(path), record("Игрок 1", 5 + start, 0, 0) +
-                                            record("Другой", 7, 0, 0) +
-                                            record("Игрок 2", 0, 5 + start, 0));
+      QCOMPARE(vkn::testing::readFile(path), record("Игрок 1", 5 + start, 0, 0) +
+                                                 record("Другой", 7, 0, 0) +
+                                                 record("Игрок 2", 0, 5 + start, 0));
       QVERIFY(QFile::exists(journalFile));
     }
   }
@@ -807,13 +821,13 @@ class RecordsMachineTest : public QObject {
     const ChildResult result = box.run({box.work(), QStringLiteral("round"), limit}, 120);
     QVERIFY2(result.finished, "the game hung");
     QVERIFY2(result.exitCode == 0, result.errors.constData());
-    QCOMPARE(fixture::recordsMessages(result.lines), QStringList());
-    const qint64 count = size / 44;
+    QCOMPARE(vkn::testing::recordsMessages(result.lines), QStringList());
+    const qint64 count = size / vkn::testing::kRecordLength;
     QVERIFY(result.lines.contains(QStringLiteral("rows:%1").arg(count)));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.size(), count * 44 + 88);
-    QVERIFY(file.seek(count * 44));
+    QCOMPARE(file.size(), vkn::testing::recordAt(count + 2));
+    QVERIFY(file.seek(vkn::testing::recordAt(count)));
     QCOMPARE(file.read(88), record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0));
   }
 };

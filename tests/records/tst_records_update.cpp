@@ -13,9 +13,9 @@
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 
-using fixture::record;
-using fixture::utf8;
 using vkn::RoundResult;
+using vkn::testing::record;
+using vkn::testing::utf8;
 
 namespace {
 
@@ -86,7 +86,7 @@ class RecordsUpdateTest : public QObject {
         "01000000"
         "00000000");
     QCOMPARE(expected.size(), 88);
-    QCOMPARE(fixture::readFile(path()), expected);
+    QCOMPARE(vkn::testing::readFile(path()), expected);
   }
 
   void round_data() {
@@ -198,11 +198,11 @@ class RecordsUpdateTest : public QObject {
       const QString second = dir.filePath(QStringLiteral("b/records.dat"));
       QStringList entries{QStringLiteral("records.dat")};
       if (!before.isNull()) {
-        QVERIFY(fixture::writeFile(file, before));
+        QVERIFY(vkn::testing::writeFile(file, before));
       }
       if (path == Path::SecondName && !before.isNull()) {
-        if (!QDir(dir.path()).mkdir(QStringLiteral("b")) || !fixture::hardLink(file, second) ||
-            !fixture::keepsNotes(dir.path())) {
+        if (!QDir(dir.path()).mkdir(QStringLiteral("b")) || !vkn::testing::hardLink(file, second) ||
+            !vkn::testing::keepsNotes(dir.path())) {
           qInfo("%s: no hard links or notes with files here", name);
           continue;
         }
@@ -212,13 +212,14 @@ class RecordsUpdateTest : public QObject {
       vkn::RecordsFile records(file,
                                path == Path::Beside ? noNotes : vkn::RecordsFileLayer::plain());
       QVERIFY2(records.save(outcome, player1, player2), name);
-      QVERIFY2(fixture::readFile(file) == after,
-               qPrintable(QStringLiteral("%1: %2").arg(
-                   QLatin1String(name), QString::fromLatin1(fixture::readFile(file).toHex(' ')))));
-      QCOMPARE(fixture::entries(dir.path()), entries);
-      QVERIFY2(!fixture::journalLeft(file), name);
+      QVERIFY2(
+          vkn::testing::readFile(file) == after,
+          qPrintable(QStringLiteral("%1: %2").arg(
+              QLatin1String(name), QString::fromLatin1(vkn::testing::readFile(file).toHex(' ')))));
+      QCOMPARE(vkn::testing::entries(dir.path()), entries);
+      QVERIFY2(!vkn::testing::journalLeft(file), name);
       if (entries.contains(QStringLiteral("b"))) {
-        QVERIFY2(fixture::readFile(second) == after, name);
+        QVERIFY2(vkn::testing::readFile(second) == after, name);
       }
       if (path == Path::Beside) {
         QVERIFY2(noNotes.journalMade, name);
@@ -234,14 +235,14 @@ class RecordsUpdateTest : public QObject {
 #endif
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("real")));
     const QString real = dir_.filePath(QStringLiteral("real/records.dat"));
-    QVERIFY(fixture::writeFile(real, record(kPlayer1, 1, 0, 0) + record(kPlayer2, 0, 1, 0)));
+    QVERIFY(vkn::testing::writeFile(real, record(kPlayer1, 1, 0, 0) + record(kPlayer2, 0, 1, 0)));
     QVERIFY(QFile::link(QStringLiteral("real/records.dat"), path()));
 
     QVERIFY(vkn::RecordsFile(path()).save(RoundResult::Draw, QString::fromUtf8(kPlayer1),
                                           QString::fromUtf8(kPlayer2)));
     QVERIFY(QFileInfo(path()).isSymLink());
-    QCOMPARE(fixture::readFile(real), record(kPlayer1, 1, 0, 1) + record(kPlayer2, 0, 1, 1));
-    QCOMPARE(fixture::entries(dir_.filePath(QStringLiteral("real"))),
+    QCOMPARE(vkn::testing::readFile(real), record(kPlayer1, 1, 0, 1) + record(kPlayer2, 0, 1, 1));
+    QCOMPARE(vkn::testing::entries(dir_.filePath(QStringLiteral("real"))),
              QStringList{QStringLiteral("records.dat")});
     QVERIFY(QFile::remove(path()));
     QVERIFY(QDir(dir_.filePath(QStringLiteral("real"))).removeRecursively());
@@ -264,7 +265,7 @@ class RecordsUpdateTest : public QObject {
   void reset() {
     QFETCH(QByteArray, before);
     if (!before.isNull()) {
-      QVERIFY(fixture::writeFile(path(), before));
+      QVERIFY(vkn::testing::writeFile(path(), before));
     }
     QVERIFY(vkn::RecordsFile(path()).reset());
     const QByteArray expected = QByteArray::fromHex(
@@ -273,7 +274,7 @@ class RecordsUpdateTest : public QObject {
         "00000000"
         "00000000"
         "00000000");
-    QCOMPARE(fixture::readFile(path()).toHex(' '), expected.toHex(' '));
+    QCOMPARE(vkn::testing::readFile(path()).toHex(' '), expected.toHex(' '));
   }
 
  private:

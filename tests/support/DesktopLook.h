@@ -18,7 +18,7 @@
 #include <QStyleHints>
 #include <utility>
 
-namespace vkn::test {
+namespace vkn::testing {
 
 // The styles of Windows that Qt picks there, on the platform that gives
 // them Windows' colour scheme (elsewhere they have none to follow).
@@ -88,4 +88,4 @@ class DesktopLook {
   bool schemeAsked_ = false;
 };
 
-}  // namespace vkn::test
+}  // namespace vkn::testing

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2317  # the log functions are called by the shared steps
 # Runs the client ($1, a Python script) against the game ($2) under KWin's
 # Wayland session, which draws the title bars itself, headless on a virtual
 # output (WIDTHxHEIGHT), in a world of its own: a private D-Bus session, the
@@ -22,19 +23,9 @@ program=$2
 output=${3:-1920x1080}
 kwin=$VKN_KWIN_INNER
 unset VKN_KWIN_INNER DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-export XDG_RUNTIME_DIR=$runtime HOME=$runtime
-pids=()
-# shellcheck disable=SC2317  # called by the trap
-cleanup() {
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-  rm -rf "$runtime"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=../support/wayland-session-steps.sh
+. "$(dirname "$0")/../support/wayland-session-steps.sh"
+start_runtime home
 
 # The copy's name must still end in kwin_wayland.
 mkdir "$runtime/bin"
@@ -45,25 +36,12 @@ KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES="kwin_scripting=true" \
   "$runtime/bin/kwin_wayland" --virtual --socket vkn-kwin --width "${output%x*}" \
   --height "${output#*x}" >"$runtime/kwin.log" 2>&1 &
 pids+=($!)
-until [ -S "$runtime/vkn-kwin" ]; do
-  if ! kill -0 "${pids[0]}" 2>/dev/null; then
-    echo "SKIP: KWin did not start here:"
-    tail -n 20 "$runtime/kwin.log"
-    exit 77
-  fi
-  sleep 0.05
-done
+kwin_log_end() { tail -n 20 "$runtime/kwin.log"; }
+wait_for_compositor 77 "SKIP: KWin did not start here:" kwin_log_end test -S "$runtime/vkn-kwin"
 export WAYLAND_DISPLAY=vkn-kwin VKN_KWIN_LOG=$runtime/kwin.log VKN_KWIN_OUTPUT=$output
 VKN_KWIN_VERSION=$("$runtime/bin/kwin_wayland" --version 2>/dev/null | sed -n 's/^kwin[^ ]* \([0-9.]*\).*/\1/p')
 export VKN_KWIN_VERSION
 
-# The accessibility bus, started as a desktop session starts it.
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
-pids+=($!)
-status=0
-VKN_ATSPI_DISPLAY=wayland "${VKN_PYTHON3:-/usr/bin/python3}" "$client" "$program" || status=$?
-if [ $status -ne 0 ]; then
-  echo "kwin-session: KWin's log:" >&2
-  grep -v '^js: ' "$runtime/kwin.log" | tail -n 30 >&2 || true
-fi
-exit $status
+# Its own lines, not those of the scripts it ran.
+kwin_log() { grep -v '^js: ' "$runtime/kwin.log" | tail -n 30; }
+run_client "kwin-session: KWin" kwin_log "$client" "$program"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2317  # the log functions are called by the shared steps
 # Runs the client ($1, a Python script) against the game ($2) under sway, a
 # Wayland compositor that tiles windows and draws their title bars itself,
 # headless, in a world of its own: a private D-Bus session, the
@@ -28,44 +29,23 @@ client=$1
 program=$2
 output=${3:-1280x1024}
 unset VKN_SWAY_INNER DISPLAY WAYLAND_DISPLAY SWAYSOCK
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-export XDG_RUNTIME_DIR=$runtime HOME=$runtime
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-  rm -rf "$runtime"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=../support/wayland-session-steps.sh
+. "$(dirname "$0")/../support/wayland-session-steps.sh"
+start_runtime home
 
 printf '%s\n' "xwayland disable" "output HEADLESS-1 resolution $output" >"$runtime/config"
 WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
   sway -c "$runtime/config" >"$runtime/sway.log" 2>&1 &
 pids+=($!)
-# Ready when its Wayland and IPC sockets are there (the watchdog ends a wait
-# that never is).
-until [ -S "$runtime/wayland-1" ] && compgen -G "$runtime/sway-ipc.*.sock" >/dev/null; do
-  if ! kill -0 "${pids[0]}" 2>/dev/null; then
-    echo "sway-session: sway did not start:" >&2
-    cat "$runtime/sway.log" >&2 || true
-    exit 1
-  fi
-  sleep 0.05
-done
+# Ready when its Wayland and IPC sockets are there.
+sway_ready() {
+  [ -S "$runtime/wayland-1" ] && compgen -G "$runtime/sway-ipc.*.sock" >/dev/null
+}
+sway_log() { cat "$runtime/sway.log"; }
+wait_for_compositor 1 "sway-session: sway did not start:" sway_log sway_ready
 export WAYLAND_DISPLAY=wayland-1
 SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*.sock")
 export SWAYSOCK
 
-# The accessibility bus, started as a desktop session starts it.
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
-pids+=($!)
-status=0
-VKN_ATSPI_DISPLAY=wayland "${VKN_PYTHON3:-/usr/bin/python3}" "$client" "$program" || status=$?
-if [ $status -ne 0 ]; then
-  echo "sway-session: sway's log:" >&2
-  tail -n 30 "$runtime/sway.log" >&2 || true
-fi
-exit $status
+sway_log_end() { tail -n 30 "$runtime/sway.log"; }
+run_client "sway-session: sway" sway_log_end "$client" "$program"

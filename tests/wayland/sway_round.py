@@ -155,10 +155,4 @@ def main():
 
 
 if __name__ == "__main__":
-    import signal
-    signal.alarm(160)  # the client's own watchdog
-    try:
-        main()
-    except Failure as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        sys.exit(1)
+    atspi_round.run(main)
