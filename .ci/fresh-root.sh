@@ -111,7 +111,7 @@ run_in_root() {
       mount -o remount,bind,ro "$inside"
     done
     exec chroot "$dir" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-      HOME=/root TERM="${TERM:-dumb}" CI="${CI:-}" "$@"
+      HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" "$@"
   ' fresh-root "$dir" "$isolated" "${#shares[@]}" "${shares[@]}" "$@"
 }
 

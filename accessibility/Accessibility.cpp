@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#ifdef VKN_ATSPI_SCREEN
+#include "AtSpiScreen.h"
+#endif
 #include "BoardAccessible.h"
 #include "BoardCanvas.h"
 #include "CheckableMenuItem.h"
@@ -125,6 +128,9 @@ void install() {
   static const bool installed = [] {
     QAccessible::installFactory(factory);
     nextHandler() = QAccessible::installUpdateHandler(passOn);
+#ifdef VKN_ATSPI_SCREEN
+    screenAtSpiRequests();
+#endif
     return true;
   }();
   (void)installed;

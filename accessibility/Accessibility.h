@@ -15,9 +15,11 @@ class Game;
 // table of nine cells that can be pressed, the records grid as a table.
 namespace accessibility {
 
-// Installs the interfaces for the board, the records grid and the text boxes; once per
-// process is enough, and further calls do nothing. Qt asks for them only when
-// an accessibility client is present.
+// Installs the game's interfaces (the board, the records grid, the text boxes
+// and, over AT-SPI, the checkable menu items and their menus) and, on Linux,
+// the screen in front of Qt's AT-SPI bridge; once per process is enough, and
+// further calls do nothing. Qt asks for the interfaces only when an
+// accessibility client is present.
 void install();
 
 // Joins the board to its game: cells read the game's marks, presses reach the

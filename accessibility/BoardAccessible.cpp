@@ -181,11 +181,11 @@ QString BoardLink::cellReviewText(int cell) const {
 }
 
 QString BoardLink::status() const {
-  const QString lines = lineWords();
-  if (!lines.isEmpty()) {
-    return lines;
+  const RoundEnd end = roundEnd(game_.state());
+  if (!end.lines.empty()) {
+    return lineWords(end);
   }
-  if (game_.state().boardFull()) {
+  if (end.result == RoundResult::Draw) {
     return spoken::draw();
   }
   return turn();
@@ -195,14 +195,13 @@ QString BoardLink::turn() const {
   return spoken::turn(game_.state().Player1Turn ? Mark1 : Mark2);
 }
 
-QString BoardLink::lineWords() const {
+QString BoardLink::lineWords(const RoundEnd& end) {
   QStringList lines;
-  for (const CompletedLine& completed : completedLines(game_.state())) {
-    const auto& cells = completed.line->cells;
-    lines.append(spoken::line(completed.winner == RoundResult::Player1Won ? Mark1 : Mark2,
-                              QList<int>(cells.begin(), cells.end())));
+  for (const CompletedLine& completed : end.lines) {
+    const auto& [a, b, c] = completed.line->cells;
+    lines.append(spoken::line(completed.mark, {a, b, c}));
   }
-  return lines.join(QStringLiteral("; "));
+  return spoken::lines(lines);
 }
 
 void BoardLink::pressCell(int cell) {
@@ -259,7 +258,7 @@ void BoardLink::sayNow() {
   if (roundStartsAt_ >= 0) {
     words.insert(roundStartsAt_, spoken::newRound());
     words.append(turn());
-  } else if (movesTold_ && state.FriendMode && roundResult(state) == RoundResult::None) {
+  } else if (movesTold_ && state.FriendMode && roundEnd(state).result == RoundResult::None) {
     // Both players share the board: after each move, whose move is next.
     words.append(turn());
   }
@@ -322,9 +321,9 @@ void BoardLink::roundEnded() {
     if (!lineTold_) {
       lineTold_ = true;
       const GameState& state = game_.state();
-      const RoundResult result = roundResult(state);
-      tell(result == RoundResult::Draw ? spoken::draw() : lineWords());
-      const Game::Score after = Game::scoreAfter(state, result);
+      const RoundEnd end = roundEnd(state);
+      tell(end.result == RoundResult::Draw ? spoken::draw() : lineWords(end));
+      const Game::Score after = Game::scoreAfter(state, end.result);
       tell(spoken::score(Game::scoreText(after.player1, after.player2)));
     }
     sayNow();
@@ -384,6 +383,11 @@ BoardAccessible::~BoardAccessible() {
 }
 
 QAccessibleInterface* BoardAccessible::cell(int cell) const {
+  // A cell number outside the board is a fault of ours: the game ends at once
+  // rather than take a neighbour's id (or memory) for the cell's.
+  if (cell < 1 || cell > 9) {
+    qFatal("no cell %d on the board", cell);
+  }
   QAccessible::Id& id = cells_[static_cast<std::size_t>(cell - 1)];
   if (id == 0) {
     id = QAccessible::registerAccessibleInterface(
@@ -448,11 +452,11 @@ QAccessibleInterface* BoardAccessible::cellAt(int row, int column) const {
 }
 
 QString BoardAccessible::columnDescription(int column) const {
-  return spoken::columnName(column);
+  return column >= 0 && column < 3 ? spoken::columnName(column) : QString();
 }
 
 QString BoardAccessible::rowDescription(int row) const {
-  return spoken::rowName(row);
+  return row >= 0 && row < 3 ? spoken::rowName(row) : QString();
 }
 
 }  // namespace vkn

@@ -16,6 +16,7 @@ namespace vkn {
 class BoardCanvas;
 class Game;
 class BoardAccessible;
+struct RoundEnd;
 
 // Joins the board picture to the round played on it, for assistive
 // technology: it reads the cells, presses them as a mouse click does, and
@@ -46,7 +47,7 @@ class BoardLink final : public QObject, public GameListener {
   // "ходит X".
   QString turn() const;
   // "три в ряд X: клетки 1, 5, 9", each line completed; none: empty.
-  QString lineWords() const;
+  static QString lineWords(const RoundEnd& end);
 
   // A left click at the cell's centre, delivered as the mouse's is, once the
   // caller has returned (a round may end in a modal message). Nothing happens

@@ -6,6 +6,7 @@
 
 #include "Accessibility.h"
 #include "RecordsGrid.h"
+#include "Spoken.h"
 
 namespace vkn {
 
@@ -26,7 +27,7 @@ QString cellText(const RecordsGrid* grid, int row, int column) {
   }
   if (row < 0) {
     // The corner is blank on screen; a listener is told what the column holds.
-    return column == 0 ? QStringLiteral("номер")
+    return column == 0 ? spoken::recordNumberName()
                        : model->headerData(column - 1, Qt::Horizontal).toString();
   }
   return column == 0 ? model->headerData(row, Qt::Vertical).toString()
@@ -194,7 +195,7 @@ QAccessibleInterface* RecordsGridAccessible::cellInterface(int row, int column) 
 QString RecordsGridAccessible::text(QAccessible::Text t) const {
   if (t == QAccessible::Name) {
     const QString name = widget()->accessibleName();
-    return name.isEmpty() ? QStringLiteral("таблица рекордов") : name;
+    return name.isEmpty() ? spoken::recordsTableName() : name;
   }
   return QAccessibleWidget::text(t);
 }

@@ -1,7 +1,5 @@
 #include "Spoken.h"
 
-#include <QStringList>
-
 namespace vkn::spoken {
 
 QString mark(Mark mark) {
@@ -39,11 +37,15 @@ QString turn(Mark mark) {
 
 QString line(Mark winner, const QList<int>& cells) {
   QStringList numbers;
-  for (int cell : cells) {
+  for (const int cell : cells) {
     numbers.append(QString::number(cell));
   }
   return QStringLiteral("три в ряд %1: клетки %2")
       .arg(spoken::mark(winner), numbers.join(QStringLiteral(", ")));
+}
+
+QString lines(const QStringList& each) {
+  return each.join(QStringLiteral("; "));
 }
 
 QString draw() {
@@ -90,8 +92,12 @@ QString scoreBoxName() {
   return QStringLiteral("счёт");
 }
 
-QString recordsButtonName() {
+QString recordsTableName() {
   return QStringLiteral("таблица рекордов");
+}
+
+QString recordNumberName() {
+  return QStringLiteral("номер");
 }
 
 QString humanPictureName() {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "Platform.h"
+#include "Desktop.h"
 
 namespace vkn {
 
@@ -23,8 +23,8 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void GuardedApplication::report(const QString& text) {
-  if (platform_) {
-    platform_->showMessage(activeWindow(), text);
+  if (desktop_) {
+    desktop_->showMessage(activeWindow(), text);
   } else {
     std::fprintf(stderr, "%s\n", qPrintable(text));
   }

@@ -4,7 +4,7 @@
 
 namespace vkn {
 
-class Platform;
+class Desktop;
 
 // The application object of the game. An error that escapes an event handler
 // ends up here, at the edge of the event loop: its text is shown in a
@@ -17,14 +17,14 @@ class GuardedApplication final : public QApplication {
 
   // Where the message is shown; until one is given, it goes to the standard
   // error stream. Must outlive the application or be cleared.
-  void setPlatform(Platform* platform) { platform_ = platform; }
+  void setDesktop(Desktop* desktop) { desktop_ = desktop; }
 
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
   void report(const QString& text);
 
-  Platform* platform_ = nullptr;
+  Desktop* desktop_ = nullptr;
 };
 
 }  // namespace vkn

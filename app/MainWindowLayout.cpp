@@ -1,20 +1,40 @@
 #include "MainWindowLayout.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
 
 namespace vkn::layout {
 
-QFont verdana(int characterHeight) {
+namespace {
+
+constexpr int WindowFontHeight = 16;
+
+QFont verdanaAsked(int characterHeight) {
   QFont font(QStringLiteral("Verdana"));
   font.setPixelSize(characterHeight);
   return font;
 }
 
+// Asked at the window's own size, so the font engine this loads is the one
+// the window draws with anyway.
+const QString& drawnVerdanaFamily() {
+  static const QString family = QFontInfo(verdanaAsked(WindowFontHeight)).family();
+  return family;
+}
+
+}  // namespace
+
+QFont verdana(int characterHeight) {
+  QFont font(drawnVerdanaFamily());
+  font.setPixelSize(characterHeight);
+  return font;
+}
+
 QFont windowFont() {
-  return verdana(16);
+  return verdana(WindowFontHeight);
 }
 
 void place(QWidget* control, const QString& name, const QRect& bounds, int fontHeight) {

@@ -54,7 +54,8 @@ constexpr int kRecheckMs = 50;
 
 }  // namespace
 
-OrderlyEnd::OrderlyEnd(std::chrono::seconds answerWithin) {
+OrderlyEnd::OrderlyEnd(std::chrono::seconds answerWithin, std::chrono::seconds finishWithin)
+    : finishWithin_(finishWithin) {
 #ifdef Q_OS_UNIX
   answerSeconds = static_cast<std::sig_atomic_t>(answerWithin.count());
   firstSignal = 0;
@@ -106,9 +107,18 @@ void OrderlyEnd::signalled() {
   // The loop answered: now the orderly end itself has its time, the longest
   // it can take (a save and the last try, each waiting for the lock) and
   // more.
-  ::alarm(static_cast<unsigned>(kFinishWithin.count()));
+  ::alarm(static_cast<unsigned>(finishWithin_.count()));
 #endif
+  ending_ = true;
   endWhenIdle();
+}
+
+int OrderlyEnd::exec(QWidget& window) const {
+  if (ending_) {
+    return 0;  // asked to end while the start-up message was up
+  }
+  window.show();
+  return QApplication::exec();
 }
 
 void OrderlyEnd::endWhenIdle() {
@@ -117,7 +127,9 @@ void OrderlyEnd::endWhenIdle() {
   }
   // The event loop of the program is level 1; a deeper one belongs to a
   // handler that is still running (a pause, a wait for the records lock, a
-  // modal window), which must finish before the program ends.
+  // modal window), which must finish before the program ends. Before the
+  // program's loop runs, the one loop is the start-up message's: quitting
+  // does nothing then, and exec() ends the game instead.
   if (QThread::currentThread()->loopLevel() <= 1) {
     QCoreApplication::quit();
     return;

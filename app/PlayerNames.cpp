@@ -1,16 +1,16 @@
 #include "PlayerNames.h"
 
 #include "Characters.h"
-#include "Players.h"
+#include "Shown.h"
 
 namespace vkn {
 
 QString defaultPlayerName(int player) {
-  return QString::fromUtf8(player == 1 ? Player1DefaultName : Player2DefaultName);
+  return QString::fromUtf8(player == 1 ? shown::Player1Name : shown::Player2Name);
 }
 
 QString forbiddenNameMessage() {
-  return QStringLiteral("Ошибка! Данное имя запрещено.");
+  return QString::fromUtf8(shown::NameForbidden);
 }
 
 bool isForbiddenName(const QString& name) {

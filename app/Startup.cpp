@@ -4,11 +4,12 @@
 
 #include "Accessibility.h"
 #include "Pictures.h"
+#include "Shown.h"
 
 namespace vkn {
 
 void prepareApplication() {
-  QApplication::setApplicationName(QStringLiteral("ВельмоКрестикиНолики"));
+  QApplication::setApplicationName(QString::fromUtf8(shown::GameName));
   QApplication::setWindowIcon(pictures::applicationIcon());
   accessibility::install();
 }

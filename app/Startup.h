@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PlatformFileLayer.h"
-#include "QtPlatform.h"
+#include "DesktopFileLayer.h"
+#include "QtDesktop.h"
 #include "RecordsFile.h"
 #include "RecordsWindow.h"
 #include "TBase.h"
@@ -20,11 +20,11 @@ void prepareApplication();
 struct GameWindows {
   GameWindows() { Base.setRecordsWindow(&Form1); }
 
-  QtPlatform platform;
-  PlatformFileLayer files{platform};
+  QtDesktop desktop;
+  DesktopFileLayer files{desktop};
   RecordsFile records{QStringLiteral("records.dat"), files};
-  TBase Base{platform, records};
-  TForm1 Form1{&Base, platform, records};
+  TBase Base{desktop, records};
+  TForm1 Form1{&Base, desktop, records};
 };
 
 }  // namespace vkn

@@ -16,24 +16,25 @@
 #include "MenuBarKey.h"
 #include "MenuItem.h"
 #include "NameEdit.h"
-#include "PendingRounds.h"
 #include "Pictures.h"
 #include "PlayerNames.h"
+#include "Shown.h"
 #include "StartPlace.h"
+#include "UnbookedRetry.h"
 #include "WindowFontWhileBuilding.h"
 
 namespace vkn {
 
-TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), records_(records) {
+TBase::TBase(Desktop& desktop, RecordsFile& records) : desktop_(desktop), records_(records) {
   setObjectName(QStringLiteral("Base"));
-  setWindowTitle(QStringLiteral("ВельмоКрестикиНолики"));
+  setWindowTitle(QString::fromUtf8(shown::GameName));
   setFont(layout::windowFont());
   {
     const WindowFontWhileBuilding building(*this);
     buildControls();
   }
   buildMenu();
-  game_ = std::make_unique<Game>(static_cast<GameHost&>(*this), *Image3_, platform_);
+  game_ = std::make_unique<Game>(static_cast<GameHost&>(*this), *Image3_, desktop_);
   Image3_->setMouseDownHandler([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y) { game_->Image3MouseDown(button, shift, x, y); });
   nameForAssistiveTechnology();
@@ -46,7 +47,8 @@ TBase::TBase(Platform& platform, RecordsFile& records) : platform_(platform), re
       layout::ClientHeight + (menuBarHeight > 0 ? menuBarHeight : menuBar()->sizeHint().height()));
   StartPlace::apply(this, QPoint(layout::WindowLeft, layout::WindowTop), clientScroller_);
   FormCreate();
-  new PendingRounds(records_, this);  // rounds not booked at once, retried
+  // Rounds not booked at once, retried; what the records met, told.
+  unbookedRetry_ = new UnbookedRetry(records_, this, [this] { showRecordsProblems(); });
 }
 
 TBase::~TBase() = default;
@@ -120,29 +122,28 @@ void TBase::buildMenu() {
   auto item = [](const char* name, const char* caption, MenuItem* parent) {
     return new MenuItem(QString::fromLatin1(name), QString::fromUtf8(caption), parent);
   };
+  auto top = [bar](const char* name, const char* caption) {
+    return new MenuItem(QString::fromLatin1(name), QString::fromUtf8(caption), bar);
+  };
 
-  auto* program = new MenuItem(QStringLiteral("MenuItem1"), QStringLiteral("Программа"), bar);
-  MenuItem* exitItem = item("MenuItem11", "Выход", program);
+  MenuItem* program = top("MenuItem1", shown::MenuProgram);
+  MenuItem* exitItem = item("MenuItem11", shown::MenuExit, program);
   exitItem->action()->setIcon(pictures::exitIcon());
   connect(exitItem, &MenuItem::Click, this, &TBase::MenuItem11Click);
 
-  auto* settings = new MenuItem(QStringLiteral("MenuItem2"), QStringLiteral("Настройки"), bar);
-  MenuItem* firstMover = item("MenuItem21", "первым ходит", settings);
-  MenuItem211_ = item("MenuItem211", "Игрок 1", firstMover);
-  MenuItem212_ = item("MenuItem212", "Игрок 2", firstMover);
-  MenuItem211_->setChecked(true);
-  MenuItem212_->setChecked(false);
+  MenuItem* settings = top("MenuItem2", shown::MenuSettings);
+  MenuItem* firstMover = item("MenuItem21", shown::MenuFirstMover, settings);
+  MenuItem211_ = item("MenuItem211", shown::MenuPlayer1, firstMover);
+  MenuItem212_ = item("MenuItem212", shown::MenuPlayer2, firstMover);
   connect(MenuItem211_, &MenuItem::Click, this, &TBase::MenuItem211Click);
   connect(MenuItem212_, &MenuItem::Click, this, &TBase::MenuItem212Click);
 
-  MenuItem* opponent = item("MenuItem22", "соперник", settings);
-  MenuItem221_ = item("MenuItem221", "друг", opponent);
-  MenuItem222_ = item("MenuItem222", "вельмотрон", opponent);
+  MenuItem* opponent = item("MenuItem22", shown::MenuOpponent, settings);
+  MenuItem221_ = item("MenuItem221", shown::MenuFriend, opponent);
+  MenuItem222_ = item("MenuItem222", shown::MenuComputer, opponent);
   for (MenuItem* radio : {MenuItem221_, MenuItem222_}) {
     radio->setRadioItem(true, 2);
   }
-  MenuItem222_->setChecked(false);
-  MenuItem221_->setChecked(true);
   connect(MenuItem221_, &MenuItem::Click, this, &TBase::MenuItem221Click);
   connect(MenuItem222_, &MenuItem::Click, this, &TBase::MenuItem222Click);
 
@@ -153,17 +154,15 @@ void TBase::buildMenu() {
     const auto index = static_cast<std::size_t>(character.level - 1);
     MenuItem* choice = item(CharacterItemNames[index], character.name, MenuItem222_);
     choice->setRadioItem(true, 1);
-    choice->setChecked(false);
     characterItems_[index] = choice;
     connect(choice, &MenuItem::Click, this, characterClicks[index]);
   }
-  characterItems_[0]->setChecked(true);
 
-  MenuItem* reset = item("MenuItem23", "сбросить рекорды", settings);
+  MenuItem* reset = item("MenuItem23", shown::MenuResetRecords, settings);
   connect(reset, &MenuItem::Click, this, &TBase::MenuItem23Click);
 
-  auto* help = new MenuItem(QStringLiteral("MenuItem3"), QStringLiteral("Справка"), bar);
-  MenuItem* about = item("MenuItem31", "О программе", help);
+  MenuItem* help = top("MenuItem3", shown::MenuHelp);
+  MenuItem* about = item("MenuItem31", shown::MenuAbout, help);
   about->action()->setIcon(pictures::infoIcon());
   connect(about, &MenuItem::Click, this, &TBase::MenuItem31Click);
 }
@@ -172,6 +171,44 @@ void TBase::FormCreate() {
   game_->FormCreate();
   ShowPlayerPicture(Image1_, HumanPicture);
   ShowPlayerPicture(Image2_, HumanPicture);
+  showMarks();
+}
+
+void TBase::showMarks() {
+  const GameState& state = game_->state();
+  MenuItem211_->setChecked(marksPlayer(state.firstMover, 1));
+  MenuItem212_->setChecked(marksPlayer(state.firstMover, 2));
+  MenuItem221_->setChecked(state.FriendMode);
+  MenuItem222_->setChecked(!state.FriendMode);
+  for (const Character& character : Characters) {
+    if (character.level != state.Level) {
+      characterItems_[static_cast<std::size_t>(character.level - 1)]->setChecked(false);
+    }
+  }
+  characterItems_[static_cast<std::size_t>(state.Level - 1)]->setChecked(true);
+}
+
+void TBase::showSetting(Setting changed) {
+  showMarks();
+  const GameState& state = game_->state();
+  if (changed == Setting::Opponent) {
+    Player2_->setReadOnly(!state.FriendMode);
+    if (state.FriendMode) {
+      Player2_->setText(defaultPlayerName(2));
+      ShowPlayerPicture(Image2_, HumanPicture);
+    } else {
+      showCharacter();
+    }
+  } else if (changed == Setting::Character) {
+    showCharacter();
+  }
+  tellSetting(changed);
+}
+
+void TBase::showCharacter() {
+  const int level = game_->state().Level;
+  Player2_->setText(QString::fromUtf8(characterOfLevel(level).name));
+  ShowPlayerPicture(Image2_, characterPicture(level));
 }
 
 void TBase::ShowPlayerPicture(QLabel* image, int index) {
@@ -188,13 +225,6 @@ QString TBase::playerName(int player) const {
 
 void TBase::showScore(const QString& text) {
   EditScore_->setText(text);
-}
-
-bool TBase::player1MovesFirstChecked() const {
-  return MenuItem211_->isChecked();
-}
-bool TBase::player2MovesFirstChecked() const {
-  return MenuItem212_->isChecked();
 }
 
 void TBase::Refresh() {

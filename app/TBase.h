@@ -17,7 +17,8 @@ namespace vkn {
 class BoardCanvas;
 class MenuItem;
 class NameEdit;
-class Platform;
+class UnbookedRetry;
+class Desktop;
 class RecordsFile;
 class TForm1;
 
@@ -27,9 +28,9 @@ class TForm1;
 class TBase final : public QMainWindow, private GameHost {
   Q_OBJECT
  public:
-  // The platform gives the message boxes, the pause and the tick; the records
+  // The desktop gives the message boxes, the pause and the tick; the records
   // file books every round. Both must outlive the window.
-  TBase(Platform& platform, RecordsFile& records);
+  TBase(Desktop& desktop, RecordsFile& records);
   ~TBase() override;
 
   Game& game() { return *game_; }
@@ -62,8 +63,7 @@ class TBase final : public QMainWindow, private GameHost {
   // GameHost
   QString playerName(int player) const override;
   void showScore(const QString& text) override;
-  bool player1MovesFirstChecked() const override;
-  bool player2MovesFirstChecked() const override;
+  void showSetting(Setting changed) override;
   void Refresh() override;
   QWidget* messageParent() override { return this; }
 
@@ -74,15 +74,21 @@ class TBase final : public QMainWindow, private GameHost {
   // Tells a screen reader what a command did, with the round's next
   // announcement.
   void tell(const QString& words);
+  // Tells a screen reader the setting a menu command changed, as shown.
+  void tellSetting(Setting changed);
   // Whom picture 0..4 shows: a character's name, or "игрок".
   static QString pictureName(int index);
   void buildMenu();
-  void chooseCharacter(int level);
-  // Player 2's box and picture show the character of `level`.
-  void showCharacter(int level);
+  // The settings' marks in the menu, as the game's state has them.
+  void showMarks();
+  // Player 2's box and picture show the character of the game's level.
+  void showCharacter();
   void editingDone(NameEdit* box, int player);
+  // Tells the player, once each, what the records met beside the file that
+  // keeps rounds from being saved safely (TBaseHandlers.cpp).
+  void showRecordsProblems();
 
-  Platform& platform_;
+  Desktop& desktop_;
   RecordsFile& records_;
 
   QScrollArea* clientScroller_ = nullptr;
@@ -105,6 +111,7 @@ class TBase final : public QMainWindow, private GameHost {
   std::array<MenuItem*, 4> characterItems_ = {};  // by level
 
   std::unique_ptr<Game> game_;
+  UnbookedRetry* unbookedRetry_ = nullptr;
   TForm1* Form1_ = nullptr;
   // The picture a player picture shows, 0..4, kept on the control.
   static constexpr const char* kPictureIndex = "pictureIndex";

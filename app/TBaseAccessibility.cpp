@@ -6,6 +6,7 @@
 #include "BoardCanvas.h"
 #include "CharacterItems.h"
 #include "Characters.h"
+#include "MenuItem.h"
 #include "NameEdit.h"
 #include "Spoken.h"
 #include "TBase.h"
@@ -28,7 +29,7 @@ void TBase::nameControls() {
   Label2_->setBuddy(Player2_);
   Player1_->setAccessibleName(Label1_->text());
   Player2_->setAccessibleName(Label2_->text());
-  BitBtn10_->setAccessibleName(spoken::recordsButtonName());
+  BitBtn10_->setAccessibleName(spoken::recordsTableName());
   for (QLabel* picture : {Image1_, Image2_}) {
     const QVariant shown = picture->property(kPictureIndex);
     if (shown.isValid()) {
@@ -39,6 +40,23 @@ void TBase::nameControls() {
 
 void TBase::tell(const QString& words) {
   accessibility::tell(*Image3_, words);
+}
+
+void TBase::tellSetting(Setting changed) {
+  const GameState& state = game_->state();
+  switch (changed) {
+    case Setting::FirstMover:
+      if (marksPlayer(state.firstMover, 1) != marksPlayer(state.firstMover, 2)) {
+        const MenuItem* item = marksPlayer(state.firstMover, 1) ? MenuItem211_ : MenuItem212_;
+        tell(spoken::firstMover(item->action()->text()));
+      }
+      break;
+    case Setting::Opponent:
+    case Setting::Character:
+      tell(state.FriendMode ? spoken::opponentFriend()
+                            : spoken::opponentComputer(Player2_->text()));
+      break;
+  }
 }
 
 QString TBase::pictureName(int index) {

@@ -1,39 +1,67 @@
 #include "TBase.h"
 
 #include <QApplication>
+#include <QDir>
 
-#include "CharacterItems.h"
-#include "Characters.h"
-#include "MenuItem.h"
+#include "Desktop.h"
 #include "NameEdit.h"
-#include "Platform.h"
 #include "PlayerNames.h"
 #include "RecordsFile.h"
 #include "RecordsWindow.h"
+#include "Shown.h"
 #include "Spoken.h"
+#include "UnbookedRetry.h"
 
 // The main window's handlers: the menu commands, the name boxes, the records.
 namespace vkn {
 
 namespace {
 
-const QString kSaveRecordsFailedText = QStringLiteral("ошибка сохранения рекордов!");
-const QString kResetRecordsFailedText = QStringLiteral("ошибка очистки рекордов!");
+// What is wrong, and where: the file's full path, as the system writes it.
+QString problemText(const RecordsProblem& problem) {
+  const QString path = QDir::toNativeSeparators(problem.path);
+  const QString journal =
+      QString::fromUtf8(problem.withTheFile ? shown::JournalWithTheFile : shown::JournalBeside)
+          .arg(path);
+  switch (problem.kind) {
+    case RecordsProblemKind::JournalNotOurs:
+      return QString::fromUtf8(shown::JournalNotOurs).arg(path);
+    case RecordsProblemKind::JournalUnfit:
+      return QString::fromUtf8(shown::JournalUnfit).arg(journal);
+    case RecordsProblemKind::JournalStuck:
+      return QString::fromUtf8(shown::JournalStuck).arg(journal);
+    case RecordsProblemKind::SharedNoJournal:
+      return QString::fromUtf8(shown::SharedNoJournal).arg(path);
+  }
+  return {};
+}
 
 }  // namespace
 
 void TBase::SaveRecords() {
-  if (!records_.save(game_->state().Outcome, Player1_->text(), Player2_->text())) {
-    platform_.showMessage(this, kSaveRecordsFailedText);
+  const bool saved = records_.save(game_->state().Outcome, Player1_->text(), Player2_->text());
+  unbookedRetry_->update();
+  if (!saved) {
+    desktop_.showMessage(this, QString::fromUtf8(shown::RecordsNotSaved));
   }
+  showRecordsProblems();
 }
 
 void TBase::MenuItem23Click() {
-  if (!records_.reset()) {
-    platform_.showMessage(this, kResetRecordsFailedText);
-    return;
+  const bool reset = records_.reset();
+  unbookedRetry_->update();
+  if (reset) {
+    tell(spoken::recordsCleared());
+  } else {
+    desktop_.showMessage(this, QString::fromUtf8(shown::RecordsNotCleared));
   }
-  tell(spoken::recordsCleared());
+  showRecordsProblems();
+}
+
+void TBase::showRecordsProblems() {
+  for (const RecordsProblem& problem : records_.takeProblems()) {
+    desktop_.showMessage(this, problemText(problem));
+  }
 }
 
 void TBase::BitBtn10Click() {
@@ -41,6 +69,7 @@ void TBase::BitBtn10Click() {
     return;
   }
   Form1_->FormCreate();
+  showRecordsProblems();  // a journal the reading found and would not play
   Form1_->ShowModal();
 }
 
@@ -49,71 +78,43 @@ void TBase::MenuItem11Click() {
 }
 
 void TBase::MenuItem211Click() {
-  MenuItem211_->setChecked(true);
-  MenuItem212_->setChecked(false);
-  tell(spoken::firstMover(MenuItem211_->action()->text()));
+  game_->chooseFirstMover(FirstMover::Player1);
 }
 
 void TBase::MenuItem212Click() {
-  MenuItem211_->setChecked(false);
-  MenuItem212_->setChecked(true);
-  tell(spoken::firstMover(MenuItem212_->action()->text()));
-  game_->player2MovesFirstChosen();
+  game_->chooseFirstMover(FirstMover::Player2);
 }
 
 void TBase::MenuItem221Click() {
-  tell(spoken::opponentFriend());
-  MenuItem221_->setChecked(true);
-  Player2_->setReadOnly(false);
-  Player2_->setText(defaultPlayerName(2));
-  ShowPlayerPicture(Image2_, HumanPicture);
   game_->playAgainstFriend();
 }
 
+// Runs whenever the characters' submenu opens: the computer with the
+// character chosen until then.
 void TBase::MenuItem222Click() {
-  MenuItem222_->setChecked(true);
-  Player2_->setReadOnly(true);
-  int level = game_->state().Level;
-  for (const Character& character : Characters) {
-    if (characterItems_[static_cast<std::size_t>(character.level - 1)]->isChecked()) {
-      level = character.level;
-    }
-  }
-  showCharacter(level);
-  tell(spoken::opponentComputer(Player2_->text()));
-  game_->playAgainstComputer(level);
+  game_->playAgainstComputer();
 }
 
 void TBase::MenuItem2221Click() {
-  chooseCharacter(1);
+  game_->chooseLevel(1);
 }
 void TBase::MenuItem2222Click() {
-  chooseCharacter(2);
+  game_->chooseLevel(2);
 }
 void TBase::MenuItem2223Click() {
-  chooseCharacter(3);
+  game_->chooseLevel(3);
 }
 void TBase::MenuItem2224Click() {
-  chooseCharacter(4);
-}
-
-void TBase::chooseCharacter(int level) {
-  characterItems_[static_cast<std::size_t>(level - 1)]->setChecked(true);
-  showCharacter(level);
-  tell(spoken::opponentComputer(Player2_->text()));
-  game_->chooseLevel(level);
-}
-
-void TBase::showCharacter(int level) {
-  Player2_->setText(QString::fromUtf8(characterOfLevel(level).name));
-  ShowPlayerPicture(Image2_, characterPicture(level));
+  game_->chooseLevel(4);
 }
 
 void TBase::MenuItem31Click() {
-  platform_.showMessage(this, QStringLiteral("ВельмоКрестикиНолики\n"
-                                             "Автор: команда ВельмоКрестикиНолики\n"
-                                             "Сайт " VKN_WEBSITE "\n"
-                                             "дата сборки 6 августа 2012"));
+  const QString name = QString::fromUtf8(shown::GameName);
+  desktop_.showMessage(
+      this, QStringList{name, QString::fromUtf8(shown::AboutAuthor) + name,
+                        QString::fromUtf8(shown::AboutSite) + QStringLiteral(VKN_WEBSITE),
+                        QString::fromUtf8(shown::AboutDate)}
+                .join(QLatin1Char('\n')));
 }
 
 void TBase::Player1EditingDone() {
@@ -121,8 +122,8 @@ void TBase::Player1EditingDone() {
 }
 
 void TBase::Player2EditingDone() {
-  if (Player2_->isReadOnly()) {
-    return;
+  if (!game_->state().FriendMode) {
+    return;  // the character's name stands
   }
   editingDone(Player2_, 2);
 }
@@ -130,7 +131,7 @@ void TBase::Player2EditingDone() {
 void TBase::editingDone(NameEdit* box, int player) {
   game_->ResetScore();
   if (isForbiddenName(box->text())) {
-    platform_.showMessage(this, forbiddenNameMessage());
+    desktop_.showMessage(this, forbiddenNameMessage());
     box->setText(defaultPlayerName(player));
   }
 }

@@ -1,17 +1,19 @@
 #include "GuardedApplication.h"
 #include "OrderlyEnd.h"
+#include "PlatformChoice.h"
 #include "RunningMarker.h"
 #include "Startup.h"
 
 int main(int argc, char* argv[]) {
   const vkn::RunningMarker running;
+  vkn::PlatformChoice platformChoice;
   vkn::GuardedApplication application(argc, argv);
+  platformChoice.done();
   const vkn::OrderlyEnd orderlyEnd;
   vkn::prepareApplication();
   vkn::GameWindows windows;
-  application.setPlatform(&windows.platform);
-  windows.Base.show();
-  const int code = vkn::GuardedApplication::exec();
-  application.setPlatform(nullptr);
+  application.setDesktop(&windows.desktop);
+  const int code = orderlyEnd.exec(windows.Base);
+  application.setDesktop(nullptr);
   return code;
 }

@@ -38,7 +38,7 @@ BoardCanvas::BoardCanvas(QWidget* parent) : QWidget(parent) {
   picture_.fill(BrushColor);
 }
 
-void BoardCanvas::setFont(const QString& family, int cellHeight) {
+void BoardCanvas::setTextFont(const QString& family, int cellHeight) {
   fontFamily_ = family;
   fontCellHeight_ = cellHeight;
   font_.reset();

@@ -1,6 +1,7 @@
 #include "Game.h"
 
-#include "Platform.h"
+#include "Desktop.h"
+#include "Shown.h"
 #include "WinLines.h"
 
 namespace vkn {
@@ -8,8 +9,6 @@ namespace vkn {
 namespace {
 
 constexpr int WinPauseMs = 2000;
-const QString WinMessage = QStringLiteral("Ура победил ");
-const QString DrawMessage = QStringLiteral("Ничья");
 
 QString markText(Mark mark) {
   return QString(QLatin1Char(static_cast<char>(mark)));
@@ -17,11 +16,11 @@ QString markText(Mark mark) {
 
 }  // namespace
 
-Game::Game(GameHost& host, BoardCanvas& board, Platform& platform)
+Game::Game(GameHost& host, Canvas& board, Desktop& desktop)
     : host_(host),
       board_(board),
-      platform_(platform),
-      computer_([&platform] { return platform.tickCount(); }) {}
+      desktop_(desktop),
+      computer_([&desktop] { return desktop.tickCount(); }) {}
 
 void Game::FormCreate() {
   board_.setPenWidth(2);
@@ -31,27 +30,32 @@ void Game::FormCreate() {
   board_.Line(0, 100, 300, 100);
   board_.Line(0, 200, 300, 200);
   board_.setPenWidth(5);
-  board_.setFont(QStringLiteral("Verdana"), 95);
+  board_.setTextFont(QStringLiteral("Verdana"), 95);
   state_ = GameState{};
 }
 
 void Game::playAgainstFriend() {
   state_.FriendMode = true;
+  host_.showSetting(Setting::Opponent);
   restartRound();
 }
 
-void Game::playAgainstComputer(int level) {
+void Game::playAgainstComputer() {
   state_.FriendMode = false;
-  chooseLevel(level);
+  host_.showSetting(Setting::Opponent);
+  restartRound();
 }
 
 void Game::chooseLevel(int level) {
   state_.Level = static_cast<std::uint8_t>(level);
+  host_.showSetting(Setting::Character);
   restartRound();
 }
 
-void Game::player2MovesFirstChosen() {
-  if (!state_.FriendMode && state_.boardEmpty()) {
+void Game::chooseFirstMover(FirstMover mover) {
+  state_.firstMover = mover;
+  host_.showSetting(Setting::FirstMover);
+  if (marksPlayer(mover, 2) && !state_.FriendMode && state_.boardEmpty()) {
     reciprocalmove();
   }
 }
@@ -103,19 +107,19 @@ void Game::Image3MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
 }
 
 void Game::CheckforWin() {
-  const RoundResult result = roundResult(state_);
-  for (const CompletedLine& completed : completedLines(state_)) {
-    announceWin(*completed.line, completed.winner == RoundResult::Player1Won ? 1 : 2);
+  const RoundEnd end = roundEnd(state_);
+  for (const CompletedLine& completed : end.lines) {
+    announceWin(*completed.line, playerOf(completed.mark));
   }
-  if (result == RoundResult::Draw) {
+  if (end.result == RoundResult::Draw) {
     if (listener_) {
       listener_->roundEnded();
     }
-    platform_.showMessage(host_.messageParent(), DrawMessage);
+    desktop_.showMessage(host_.messageParent(), QString::fromUtf8(shown::Draw));
   }
-  if (result != RoundResult::None) {
+  if (end.result != RoundResult::None) {
     state_.GameOver = true;
-    state_.Outcome = result;
+    state_.Outcome = end.result;
     NewGame();
   }
   state_.GameOver = false;
@@ -127,8 +131,9 @@ void Game::announceWin(const WinLine& line, int player) {
   if (listener_) {
     listener_->roundEnded();
   }
-  platform_.pause(WinPauseMs);
-  platform_.showMessage(host_.messageParent(), WinMessage + host_.playerName(player));
+  desktop_.pause(WinPauseMs);
+  desktop_.showMessage(host_.messageParent(),
+                       QString::fromUtf8(shown::Won) + host_.playerName(player));
 }
 
 void Game::NewGame() {
@@ -136,10 +141,10 @@ void Game::NewGame() {
     host_.SaveRecords();
     countWin(state_.Outcome);
   }
-  if (host_.player1MovesFirstChecked()) {
+  if (marksPlayer(state_.firstMover, 1)) {
     state_.Player1Turn = true;
   }
-  if (host_.player2MovesFirstChecked()) {
+  if (marksPlayer(state_.firstMover, 2)) {
     state_.Player1Turn = false;
   }
   state_.clearCells();
@@ -178,9 +183,10 @@ Game::Score Game::scoreAfter(const GameState& state, RoundResult result) {
 }
 
 void Game::reciprocalmove() {
-  const int cell = computer_.reciprocalmove(state_);
-  if (cell != 0) {
-    PlaceMark(cell, Mark2);
+  const ComputerChoice choice = computer_.reciprocalmove(state_);
+  state_.Admitted = choice.admitted;
+  if (choice.cell != 0) {
+    PlaceMark(choice.cell, Mark2);
   }
 }
 

@@ -114,13 +114,18 @@ std::int32_t ComputerMove::draw(std::int32_t bound) {
   return randomPick_;
 }
 
-void ComputerMove::admission(GameState& state) {
-  const std::int32_t drawn = draw(kAdmissionBound);
+bool ComputerMove::verdict(const GameState& state, std::int32_t drawn, bool last) {
   if (state.Level == 1) {
-    state.Admitted = true;
-  } else if (state.Level >= 2 && state.Level <= 4) {
-    state.Admitted = drawn < state.LevelThreshold[state.Level - 2u];
+    return true;
   }
+  if (state.Level >= 2 && state.Level <= 4) {
+    return drawn < state.LevelThreshold[state.Level - 2u];
+  }
+  return last;
+}
+
+bool ComputerMove::admission(const GameState& state) {
+  return verdict(state, draw(kAdmissionBound), state.Admitted);
 }
 
 // A fixed cell needs no draw; only a choice among several draws.
@@ -131,14 +136,14 @@ int ComputerMove::answer(const Answer& choice) {
   return choice.cells[static_cast<std::size_t>(draw(choice.count))];
 }
 
-bool ComputerMove::admitted(GameState& state) {
-  admission(state);
-  return state.Admitted;
+bool ComputerMove::admitted(const GameState& state) {
+  admitted_ = verdict(state, draw(kAdmissionBound), admitted_);
+  return admitted_;
 }
 
 // Rules 49-68. Each draws its own admission before looking at the board, every
 // time it is reached, so the number of draws does not depend on the board.
-int ComputerMove::gatedRules(GameState& state) {
+int ComputerMove::gatedRules(const GameState& state) {
   for (const PositionRule& rule : kOppositeCorners) {
     if (admitted(state) && isExactly(state, rule.position)) {
       return answer(rule.answer);
@@ -166,7 +171,13 @@ int ComputerMove::gatedRules(GameState& state) {
   return 0;
 }
 
-int ComputerMove::reciprocalmove(GameState& state) {
+ComputerChoice ComputerMove::reciprocalmove(const GameState& state) {
+  admitted_ = state.Admitted;
+  const int cell = chooseCell(state);
+  return {cell, admitted_};
+}
+
+int ComputerMove::chooseCell(const GameState& state) {
   // Win before blocking.
   if (const int cell = completeLine(state, Mark2)) {
     return cell;

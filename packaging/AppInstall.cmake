@@ -10,14 +10,27 @@ set(VKN_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 # The name of the icon in the desktop's icon theme, as the launcher names it.
 set(VKN_ICON_NAME velmokrestikinoliki)
 
-# vkn_install_program(TARGET): the executable into bin; on Windows into the
-# top of the installed folder, beside the DLLs it needs.
+# Where a game's program goes on Linux, as Debian's games have it:
+# /usr/games, or /usr/local/games for an install of one's own. Both are on
+# a Debian user's PATH.
+set(VKN_INSTALL_GAMESDIR games)
+
+# vkn_install_program(TARGET): the executable into games; on Windows into
+# the top of the installed folder, beside the DLLs it needs.
 function(vkn_install_program target)
   if(WIN32)
     install(TARGETS ${target} RUNTIME DESTINATION .)
-  else()
-    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    return()
   endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${VKN_INSTALL_GAMESDIR})
+  # A stripped install (the package's) also drops the compiler's notes, as
+  # Debian's own packages are stripped.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VKN_INSTALL_GAMESDIR}/$<TARGET_FILE_NAME:${target}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 endfunction()
 
 # vkn_install_app_icon(SIZES <n>... PNGS <file>...): the icon's picture of

@@ -6,6 +6,12 @@
 
 namespace vkn {
 
+namespace {
+
+constexpr std::size_t kWinsOffset = 32;
+constexpr std::size_t kLossesOffset = 36;
+constexpr std::size_t kDrawsOffset = 40;
+
 std::int32_t readInt32LE(const char* bytes) {
   std::uint32_t value = 0;
   for (int i = 3; i >= 0; --i) {
@@ -22,6 +28,8 @@ void writeInt32LE(char* bytes, std::int32_t value) {
   }
 }
 
+}  // namespace
+
 QByteArrayView TRecordEntry::nameBytes() const {
   const auto length = std::min<std::size_t>(NameLength, kNameCapacity);
   return QByteArrayView(Name.data(), static_cast<qsizetype>(length));
@@ -29,6 +37,11 @@ QByteArrayView TRecordEntry::nameBytes() const {
 
 QString TRecordEntry::name() const {
   return QString::fromUtf8(nameBytes());
+}
+
+QByteArrayView nameBytesOf(RecordBytes bytes) {
+  const auto length = std::min<std::size_t>(static_cast<std::uint8_t>(bytes[0]), kNameCapacity);
+  return QByteArrayView(bytes.data() + 1, static_cast<qsizetype>(length));
 }
 
 TRecordEntry decodeRecord(RecordBytes bytes) {
@@ -49,6 +62,19 @@ void encodeRecord(const TRecordEntry& entry, MutableRecordBytes out) {
   writeInt32LE(out.data() + kWinsOffset, entry.Wins);
   writeInt32LE(out.data() + kLossesOffset, entry.Losses);
   writeInt32LE(out.data() + kDrawsOffset, entry.Draws);
+}
+
+QByteArray encodedRecord(const TRecordEntry& entry) {
+  QByteArray bytes(static_cast<qsizetype>(kRecordSize), '\0');
+  encodeRecord(entry, MutableRecordBytes(bytes.data(), kRecordSize));
+  return bytes;
+}
+
+void countOne(TRecordEntry& entry, Counter counter) {
+  std::int32_t& value = counter == Counter::Wins     ? entry.Wins
+                        : counter == Counter::Losses ? entry.Losses
+                                                     : entry.Draws;
+  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
 }
 
 TRecordEntry makeRecord(QByteArrayView storedName, std::int32_t wins, std::int32_t losses,

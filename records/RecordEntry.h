@@ -16,11 +16,18 @@ namespace vkn {
 //   32..35  Wins, 36..39 Losses, 40..43 Draws: signed 32-bit, little-endian
 // The bytes without meaning are kept as read, so that rewriting a record
 // changes nothing but the counter that moved.
+// A file is a run of them, no header: record n starts at byte 44 n, and the
+// bytes of an incomplete last record are no record.
 inline constexpr std::size_t kRecordSize = 44;
 inline constexpr std::size_t kNameCapacity = 30;
-inline constexpr std::size_t kWinsOffset = 32;
-inline constexpr std::size_t kLossesOffset = 36;
-inline constexpr std::size_t kDrawsOffset = 40;
+
+constexpr qint64 recordOffset(qint64 index) {
+  return index * static_cast<qint64>(kRecordSize);
+}
+// How many whole records `size` bytes hold.
+constexpr qint64 wholeRecords(qint64 size) {
+  return size / static_cast<qint64>(kRecordSize);
+}
 
 using RecordBytes = std::span<const char, kRecordSize>;
 using MutableRecordBytes = std::span<char, kRecordSize>;
@@ -42,7 +49,17 @@ struct TRecordEntry {
 };
 
 TRecordEntry decodeRecord(RecordBytes bytes);
+// The bytes that spell the name of a record as stored, as nameBytes() of the
+// decoded record: for a search that decodes only the records it matches.
+QByteArrayView nameBytesOf(RecordBytes bytes);
 void encodeRecord(const TRecordEntry& entry, MutableRecordBytes out);
+// The record's 44 bytes, on their own.
+QByteArray encodedRecord(const TRecordEntry& entry);
+
+enum class Counter { Wins, Losses, Draws };
+// Adds one round to the counter. It wraps around at 2^31 rather than
+// overflow: a damaged file may hold 2^31 - 1.
+void countOne(TRecordEntry& entry, Counter counter);
 
 // A fresh record: meaningless bytes zero, name already in its stored form.
 TRecordEntry makeRecord(QByteArrayView storedName, std::int32_t wins, std::int32_t losses,
@@ -52,8 +69,5 @@ TRecordEntry makeRecord(QByteArrayView storedName, std::int32_t wins, std::int32
 // end of a whole character, so the stored name is still valid text. A player
 // is matched by this form, so a long name keeps finding its own record.
 QByteArray storedName(const QString& playerName);
-
-std::int32_t readInt32LE(const char* bytes);
-void writeInt32LE(char* bytes, std::int32_t value);
 
 }  // namespace vkn

@@ -1,6 +1,7 @@
 #include "RecordsFile.h"
 
 #include <QDir>
+#include <cstdint>
 
 #include "RecordsJournal.h"
 #include "RecordsUpdate.h"
@@ -26,167 +27,140 @@ class Busy {
 
 }  // namespace
 
-Rewritten RecordsFile::rewrite(RecordsLock& lock, RecordsEdit& edit) {
-  const Rewritten done = rewriteRecords(lock, edit, layer_);
-  if (done != Rewritten::Done && lock.created()) {  // still ours: we hold its lock
-    layer_.remove(lock.realPath());
-  }
-  return done;
+namespace {
+
+// The most rounds booked in one update (whole unbooked files; the first one
+// whatever its size).
+constexpr std::size_t kMaxRoundsAtOnce = 4096;
+
+}  // namespace
+
+QString RecordsFile::realPath() const {
+  const QString real = layer_.resolve(path_);
+  return real.isEmpty() ? path_ : real;
 }
 
 bool RecordsFile::settle(RecordsLock& lock) {
-  if (finishJournal(lock, layer_) != FileError::None) {
-    if (lock.created()) {  // made only to be locked: no one's records
-      layer_.remove(lock.realPath());
-    }
-    return false;  // the file's state is not known: no update on top of it
-  }
-  takeOverKeptRounds(lock);
-  return true;
-}
-
-void RecordsFile::takeOverKeptRounds(RecordsLock& lock) {
-  std::vector<PendingRound> taken;
-  bool removed = false;
-  for (const QString& kept : layer_.filesStartingWith(keptRoundsPrefix(lock.realPath()))) {
-    FileHandle file;
-    if (layer_.openExisting(kept, false, file) != FileError::None) {
-      continue;
-    }
-    const qint64 size = layer_.size(file);
-    if (size < 0 || size > kMaxKeptRoundsSize) {
-      continue;
-    }
-    QByteArray bytes(size, '\0');
-    if (!layer_.readFully(file, 0, bytes.data(), size)) {
-      continue;
-    }
-    file.close();
-    // Incomplete: still being written by a copy that is ending, or cut
-    // short by a crash. Left alone.
-    const std::optional<std::vector<PendingRound>> rounds = decodeKeptRounds(bytes);
-    if (!rounds) {
-      continue;
-    }
-    // The rounds are this copy's once the file is gone, and only then: a
-    // file that cannot be removed would be taken over again.
-    if (!layer_.remove(kept)) {
-      continue;
-    }
-    removed = true;
-    taken.insert(taken.end(), rounds->begin(), rounds->end());
-  }
-  if (removed) {
-    layer_.syncFolder(keptRoundsPrefix(lock.realPath()));
-  }
-  pending_.insert(pending_.begin(), taken.begin(), taken.end());
+  return finishJournals(lock, layer_, problems_);
 }
 
 void RecordsFile::finishLeftJournal() const {
-  QString real = layer_.resolve(path_);
-  if (real.isEmpty() || layer_.inspect(journalPath(real)) == PathKind::Missing) {
-    return;
-  }
-  // Held by a copy at work: its journal is not left behind, and the reader
+  // Held by a copy at work: its journal is no crashed copy's, and the reader
   // sees the file as that copy leaves it.
   RecordsLock lock(path_, layer_, RecordsLock::Wait::No);
   if (lock.locked()) {
-    finishJournal(lock, layer_);
+    finishJournals(lock, layer_, problems_);
     if (lock.created()) {
       layer_.remove(lock.realPath());
     }
   }
 }
 
-bool RecordsFile::leftBehind() const {
-  QString real = layer_.resolve(path_);
-  if (real.isEmpty()) {
-    real = path_;
+bool RecordsFile::othersLeftWork() const {
+  const QString real = realPath();
+  if (!layer_.filesStartingWith(unbookedFilePrefix(real)).isEmpty()) {
+    return true;
   }
-  return layer_.inspect(journalPath(real)) != PathKind::Missing ||
-         !layer_.filesStartingWith(keptRoundsPrefix(real)).isEmpty();
+  FileHandle file;
+  if (layer_.openExisting(path_, false, file) == FileError::None) {
+    return journalLeft(file, real, layer_);
+  }
+  return layer_.inspect(journalPath(real)) != PathKind::Missing;
 }
 
-RecordsFile::Booked RecordsFile::bookFront(RecordsLock::Wait wait) {
+RecordsFile::Booked RecordsFile::bookAll(RecordsLock::Wait wait) {
   RecordsLock lock(path_, layer_, wait);
   if (!lock.locked() || !settle(lock)) {
-    return Booked::NotYet;
-  }
-  if (pending_.empty()) {
-    if (lock.created()) {  // made only to be locked: no one's records
+    if (lock.locked() && lock.created()) {  // made only to be locked: no one's records
       layer_.remove(lock.realPath());
     }
-    return Booked::Yes;
+    return Booked::NotYet;
   }
-  const PendingRound& round = pending_.front();
-  RoundBooking booking(round.outcome, round.name1, round.name2);
-  switch (rewrite(lock, booking)) {
-    case Rewritten::Done:
-      pending_.pop_front();
-      return Booked::Yes;
-    case Rewritten::Untouched:
-      return Booked::NotYet;
-    case Rewritten::Damaged:
-      break;
+  // The rounds other copies kept, in the order they were kept, then this
+  // copy's own: one update, in place under a journal that names the
+  // unbooked files (see rewriteRecords).
+  const std::vector<UnbookedFile> files =
+      readUnbookedFiles(lock.realPath(), layer_, kMaxRoundsAtOnce);
+  if (!files.empty()) {
+    std::vector<UnbookedRound> rounds;
+    for (const UnbookedFile& file : files) {
+      rounds.insert(rounds.end(), file.rounds.begin(), file.rounds.end());
+    }
+    rounds.insert(rounds.end(), unbooked_.begin(), unbooked_.end());
+    if (const std::optional<Booked> booked = bookUnder(lock, std::move(rounds), files)) {
+      return *booked;
+    }
+    // The unbooked files wait; this copy's rounds go on their own.
   }
-  pending_.pop_front();
-  return Booked::Lost;
+  Booked booked = Booked::Yes;
+  if (!unbooked_.empty()) {
+    if (const std::optional<Booked> own =
+            bookUnder(lock, {unbooked_.begin(), unbooked_.end()}, {})) {
+      return *own;
+    }
+    booked = Booked::NotYet;
+  }
+  if (lock.created()) {  // made only to be locked: no one's records
+    layer_.remove(lock.realPath());
+  }
+  return booked;
 }
 
-RecordsFile::Booked RecordsFile::bookInOrder(RecordsLock::Wait wait) {
-  Booked result = Booked::Yes;
-  do {
-    const Booked booked = bookFront(wait);
-    if (booked == Booked::NotYet) {
-      return booked;
-    }
-    if (booked == Booked::Lost) {
-      result = booked;
-    }
-  } while (!pending_.empty());
-  return result;
+std::optional<RecordsFile::Booked> RecordsFile::bookUnder(RecordsLock& lock,
+                                                          std::vector<UnbookedRound> rounds,
+                                                          const std::vector<UnbookedFile>& files) {
+  RoundBooking booking(std::move(rounds));
+  switch (rewriteRecords(lock, booking, layer_, problems_, files)) {
+    case Rewritten::Done:
+      unbooked_.clear();
+      return Booked::Yes;
+    case Rewritten::Damaged:
+      unbooked_.clear();
+      return Booked::Lost;
+    case Rewritten::Untouched:
+    case Rewritten::Refused:
+      break;
+  }
+  return std::nullopt;
 }
 
 bool RecordsFile::save(RoundResult outcome, const QString& player1, const QString& player2) {
   if (outcome == RoundResult::None) {
     return false;
   }
-  pending_.push_back({outcome, storedName(player1), storedName(player2)});
+  unbooked_.push_back({outcome, storedName(player1), storedName(player2)});
   if (updating_) {
     return false;
   }
   const Busy busy(updating_);
-  return bookInOrder(RecordsLock::Wait::Yes) == Booked::Yes;
+  return bookAll(RecordsLock::Wait::Yes) == Booked::Yes;
 }
 
-bool RecordsFile::bookPending(RecordsLock::Wait wait) {
+bool RecordsFile::bookUnbooked(RecordsLock::Wait wait) {
   if (updating_) {
     return false;
   }
   const Busy busy(updating_);
-  if (pending_.empty() && !leftBehind()) {
+  if (unbooked_.empty() && !othersLeftWork()) {
     return true;
   }
-  bookInOrder(pending_.empty() ? RecordsLock::Wait::No : wait);
-  return pending_.empty();
+  bookAll(unbooked_.empty() ? RecordsLock::Wait::No : wait);
+  return unbooked_.empty();
 }
 
-bool RecordsFile::keepPending() {
-  if (pending_.empty()) {
+bool RecordsFile::keepUnbooked() {
+  if (unbooked_.empty()) {
     return true;
   }
   if (updating_) {
     return false;
   }
-  QString real = layer_.resolve(path_);
-  if (real.isEmpty()) {
-    real = path_;
-  }
-  const QByteArray bytes = encodeKeptRounds({pending_.begin(), pending_.end()});
+  const QString real = realPath();
+  const QByteArray bytes = encodeUnbookedFile({unbooked_.begin(), unbooked_.end()});
   for (int attempt = 0; attempt < 10; ++attempt) {
-    const QString kept = keptRoundsPath(real, attempt);
+    const QString unbooked = unbookedFilePath(real, attempt);
     FileHandle file;
-    const FileError made = layer_.createNew(kept, nullptr, file);
+    const FileError made = layer_.createNew(unbooked, nullptr, file);
     if (made == FileError::Exists) {
       continue;
     }
@@ -196,14 +170,14 @@ bool RecordsFile::keepPending() {
     if (layer_.writeAt(file, 0, bytes.constData(), bytes.size()) != FileError::None ||
         layer_.sync(file) != FileError::None) {
       file.close();
-      layer_.remove(kept);
+      layer_.remove(unbooked);
       return false;
     }
     file.close();
-    // Once in the file, the rounds are no longer this copy's to book.
-    pending_.clear();
-    layer_.syncFolder(kept);
-    return true;
+    // Once in the file, the rounds are no longer this copy's to book; its
+    // name is on disk once the folder is.
+    unbooked_.clear();
+    return layer_.syncFolder(unbooked) == FileError::None;
   }
   return false;
 }
@@ -214,14 +188,27 @@ bool RecordsFile::reset() {
   }
   const Busy busy(updating_);
   RecordsLock lock(path_, layer_, RecordsLock::Wait::Yes);
-  if (!lock.locked() || !settle(lock)) {
+  if (!lock.locked()) {
     return false;
   }
   RecordsReset reset;
-  if (rewrite(lock, reset) != Rewritten::Done) {
+  const Rewritten done =
+      settle(lock) ? rewriteRecords(lock, reset, layer_, problems_) : Rewritten::Untouched;
+  if (done != Rewritten::Done) {
+    if (done != Rewritten::Damaged && lock.created()) {  // made only to be locked
+      layer_.remove(lock.realPath());
+    }
     return false;
   }
-  pending_.clear();
+  unbooked_.clear();
+  // What other copies kept goes with the file, once the reset is on disk.
+  bool removed = false;
+  for (const UnbookedFile& file : readUnbookedFiles(lock.realPath(), layer_, SIZE_MAX)) {
+    removed = layer_.remove(file.path) || removed;
+  }
+  if (removed) {
+    layer_.syncFolder(lock.realPath());
+  }
   return true;
 }
 
@@ -235,13 +222,20 @@ OpenedRecords RecordsFile::open() const {
     case PathKind::Regular:
       break;
   }
-  finishLeftJournal();
   FileHandle file;
   const FileError opened = layer_.openExisting(path_, false, file);
   if (opened == FileError::Missing) {
     return {RecordsFileState::Missing, nullptr};
   }
-  const qint64 size = opened == FileError::None ? layer_.size(file) : -1;
+  if (opened != FileError::None) {
+    return {RecordsFileState::Unreadable, nullptr};
+  }
+  // A journal a crashed copy left is finished first; the file is the same
+  // one afterwards, as it is written where it lies.
+  if (journalLeft(file, realPath(), layer_)) {
+    finishLeftJournal();
+  }
+  const qint64 size = layer_.size(file);
   if (size < 0) {
     return {RecordsFileState::Unreadable, nullptr};
   }

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "FileHandle.h"
+#include "RecordEntry.h"
 
 namespace vkn {
 
@@ -15,13 +16,15 @@ namespace vkn {
 // it does after any failure to put the copy in the file's place.
 enum class FileError {
   None,
-  Missing,     // no such file
-  NotRegular,  // a folder, FIFO, socket, device or dangling link
-  Denied,      // no rights (to the file, the folder, or to give a file its owner)
-  NoRoom,      // disk full or over quota
-  Exists,      // an exclusive create found the name taken
-  Busy,        // the lock is held by another copy of the game
-  Failed,      // anything else
+  Missing,      // no such file (or note)
+  NotRegular,   // a folder, FIFO, socket, device or dangling link; for openOwn() any link
+  NotOurs,      // another user's file, or one with a second name (openOwn())
+  Denied,       // no rights (to the file, the folder, or to give a file its owner)
+  NoRoom,       // disk full or over quota
+  Exists,       // an exclusive create found the name taken
+  Busy,         // the lock is held by another copy of the game; a replace onto a mount
+  Unsupported,  // the file system keeps no notes with a file, or none this large
+  Failed,       // anything else
 };
 
 // What a path names, links followed. A link that leads nowhere is Other.
@@ -29,7 +32,7 @@ enum class PathKind { Missing, Regular, Directory, Other };
 
 // Every step of the records' file work that can fail, one call each, so that
 // a test can make any single one of them fail (tests run as root, and
-// permission bits do not stop root). The game uses PlatformFileLayer, which
+// permission bits do not stop root). The game uses DesktopFileLayer, which
 // waits for a lock through the desktop; plain() serves tools and tests.
 // Nothing here ever blocks on a FIFO or device: only regular files are opened.
 class RecordsFileLayer {
@@ -42,6 +45,11 @@ class RecordsFileLayer {
   virtual QString resolve(const QString& path);
   // Opens an existing regular file; NotRegular for anything else.
   virtual FileError openExisting(const QString& path, bool writable, FileHandle& out);
+  // Opens for reading a file the game itself left beside the records (a
+  // journal, unbooked rounds), trusting nothing about it: a link is not followed
+  // (NotRegular, as for anything but a plain file), and a file that belongs
+  // to another user than this one or root, or has a second name, is NotOurs.
+  virtual FileError openOwn(const QString& path, FileHandle& out);
   // Creates a file that must not exist yet, for reading and writing. With
   // `like`, the new file gets that file's owner, group and permission bits
   // (Denied when they cannot be given; the half-made file is then removed).
@@ -81,12 +89,36 @@ class RecordsFileLayer {
   // itself, this does nothing.
   virtual FileError syncFolder(const QString& path);
   // The paths of the regular files whose paths begin with `prefix` (a
-  // folder, then the start of a name), in the order of their names.
+  // folder, then the start of a name), in the order the system lists them.
   virtual QStringList filesStartingWith(const QString& prefix);
   // Puts `from` in place of `to` in one step.
   virtual FileError replace(const QString& from, const QString& to);
   // Removes a file; false if there was none or it could not be removed.
   virtual bool remove(const QString& path);
+  // Whether `path` is a mount of its own (a file bind-mounted into its
+  // folder, as into a container), which other names elsewhere may reach.
+  // False where the system cannot tell.
+  virtual bool isMountPoint(const QString& path);
+  // What tells the folder that holds `path` apart from every other folder on
+  // the machine, through whatever name or mount it is reached (its device and
+  // number); empty on failure.
+  virtual QByteArray folderIdentity(const QString& path);
+
+  // Notes kept with the open file itself, apart from its bytes, shared by
+  // every name, link and mount of the file: extended attributes ("user.…")
+  // on Linux, named streams on Windows (NTFS). `path` names the same file
+  // (Windows opens streams by name). Writing and removing a note are on disk
+  // when they return. Unsupported where the file system keeps no notes, or
+  // none of that size; Missing when there is no such note (removing one that
+  // is not there succeeds).
+  virtual FileError readNote(const FileHandle& file, const QString& path, const QString& name,
+                             QByteArray& out);
+  virtual FileError writeNote(FileHandle& file, const QString& path, const QString& name,
+                              const QByteArray& bytes);
+  virtual FileError removeNote(FileHandle& file, const QString& path, const QString& name);
+  // The largest note read or written.
+  static constexpr qint64 kMaxNote = 1 << 16;
+
   // Whether a file that is open anywhere cannot be replaced (Windows, Wine):
   // a reader then opens it only while it reads.
   virtual bool openFileBlocksReplace() const;
@@ -99,7 +131,7 @@ class RecordsFileLayer {
   virtual std::chrono::milliseconds lockTimeout() const { return std::chrono::seconds(5); }
   virtual std::chrono::milliseconds lockStep() const { return std::chrono::milliseconds(50); }
   // The most read or written in one call; a whole number of records.
-  virtual qint64 chunkSize() const { return qint64{44} * 2048; }
+  virtual qint64 chunkSize() const { return recordOffset(2048); }
 
   // The layer that does exactly what its calls say. It holds no state.
   static RecordsFileLayer& plain();

@@ -1,10 +1,14 @@
-// The file work on POSIX systems: descriptors, pread/pwrite, flock.
+// The file work on POSIX systems: descriptors, pread/pwrite, flock, and on
+// Linux extended attributes for the notes kept with a file.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -39,7 +43,11 @@ FileError errorOf(int code) {
     case EEXIST:
       return FileError::Exists;
     case EWOULDBLOCK:
+    case EBUSY:
       return FileError::Busy;
+    case EOPNOTSUPP:
+    case E2BIG:
+      return FileError::Unsupported;
     case EISDIR:
     case ELOOP:
     case ENXIO:
@@ -57,6 +65,27 @@ FileError lastError() {
 QByteArray native(const QString& path) {
   return QFile::encodeName(path);
 }
+
+QString folderOf(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+#ifdef __linux__
+QByteArray noteName(const QString& name) {
+  return QByteArrayLiteral("user.velmokrestikinoliki.") + name.toUtf8();
+}
+
+// A note is on disk once the file's metadata is: a full sync, since a sync
+// of the data alone need not carry an attribute.
+FileError syncWhole(int descriptor) {
+  int error = 0;
+  do {
+    error = ::fsync(descriptor) == 0 ? 0 : errno;
+  } while (error == EINTR);
+  return errorOf(error);
+}
+#endif
 
 }  // namespace
 
@@ -103,6 +132,36 @@ FileError RecordsFileLayer::openExisting(const QString& path, bool writable, Fil
   }
   if (!S_ISREG(info.st_mode)) {
     return FileError::NotRegular;
+  }
+  out = std::move(file);
+  return FileError::None;
+}
+
+FileError RecordsFileLayer::openOwn(const QString& path, FileHandle& out) {
+  const QByteArray name = native(path);
+  // Looked at first, so that not even a device is opened.
+  struct stat seen {};
+  if (::lstat(name.constData(), &seen) != 0) {
+    return lastError();
+  }
+  if (!S_ISREG(seen.st_mode)) {
+    return FileError::NotRegular;
+  }
+  const int opened =
+      ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (opened < 0) {
+    return errno == ELOOP ? FileError::NotRegular : lastError();
+  }
+  FileHandle file(opened);
+  struct stat info {};
+  if (::fstat(opened, &info) != 0) {
+    return lastError();
+  }
+  if (!S_ISREG(info.st_mode) || info.st_dev != seen.st_dev || info.st_ino != seen.st_ino) {
+    return FileError::NotRegular;
+  }
+  if (info.st_nlink != 1 || (info.st_uid != ::geteuid() && info.st_uid != 0)) {
+    return FileError::NotOurs;
   }
   out = std::move(file);
   return FileError::None;
@@ -226,11 +285,7 @@ FileError RecordsFileLayer::sync(FileHandle& file) {
 }
 
 FileError RecordsFileLayer::syncFolder(const QString& path) {
-  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-  const QString folder = slash < 0    ? QStringLiteral(".")
-                         : slash == 0 ? QStringLiteral("/")
-                                      : path.left(slash);
-  const int opened = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int opened = ::open(native(folderOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (opened < 0) {
     return lastError();
   }
@@ -267,7 +322,6 @@ QStringList RecordsFileLayer::filesStartingWith(const QString& prefix) {
     }
   }
   ::closedir(listing);
-  found.sort();
   return found;
 }
 
@@ -283,5 +337,94 @@ bool RecordsFileLayer::remove(const QString& path) {
 bool RecordsFileLayer::openFileBlocksReplace() const {
   return false;
 }
+
+bool RecordsFileLayer::isMountPoint(const QString& path) {
+#if defined(__linux__) && defined(STATX_ATTR_MOUNT_ROOT)
+  struct statx info {};
+  if (::statx(AT_FDCWD, native(path).constData(), AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &info) ==
+          0 &&
+      (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+    return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  }
+#else
+  (void)path;
+#endif
+  return false;
+}
+
+QByteArray RecordsFileLayer::folderIdentity(const QString& path) {
+  struct stat info {};
+  if (::stat(native(folderOf(path)).constData(), &info) != 0) {
+    return {};
+  }
+  QByteArray identity;
+  for (const auto value : {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)}) {
+    for (int i = 0; i < 8; ++i) {
+      identity.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+  }
+  return identity;
+}
+
+#ifdef __linux__
+FileError RecordsFileLayer::readNote(const FileHandle& file, const QString&, const QString& name,
+                                     QByteArray& out) {
+  QByteArray buffer(kMaxNote, '\0');
+  ssize_t got = -1;
+  do {
+    got = ::fgetxattr(fd(file), noteName(name).constData(), buffer.data(),
+                      static_cast<std::size_t>(buffer.size()));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    // ERANGE: larger than any note the game writes.
+    return errno == ENODATA  ? FileError::Missing
+           : errno == ERANGE ? FileError::Unsupported
+                             : lastError();
+  }
+  buffer.truncate(got);
+  out = buffer;
+  return FileError::None;
+}
+
+FileError RecordsFileLayer::writeNote(FileHandle& file, const QString&, const QString& name,
+                                      const QByteArray& bytes) {
+  if (bytes.size() > kMaxNote) {
+    return FileError::Unsupported;
+  }
+  // ERANGE: a value larger than this file system keeps (XFS and others).
+  // ext4 says ENOSPC for one that does not fit its block (about 4 KB), as
+  // for a full disk: a note of more than a few records is taken as one it
+  // cannot keep.
+  if (::fsetxattr(fd(file), noteName(name).constData(), bytes.constData(),
+                  static_cast<std::size_t>(bytes.size()), 0) != 0) {
+    const bool tooLarge = errno == ERANGE || (errno == ENOSPC && bytes.size() > 1024);
+    return tooLarge ? FileError::Unsupported : lastError();
+  }
+  return syncWhole(fd(file));
+}
+
+FileError RecordsFileLayer::removeNote(FileHandle& file, const QString&, const QString& name) {
+  if (::fremovexattr(fd(file), noteName(name).constData()) != 0) {
+    return errno == ENODATA ? FileError::None : lastError();
+  }
+  return syncWhole(fd(file));
+}
+#else
+// Elsewhere no notes are kept: a file is written in place only where it has
+// one name.
+FileError RecordsFileLayer::readNote(const FileHandle&, const QString&, const QString&,
+                                     QByteArray&) {
+  return FileError::Unsupported;
+}
+
+FileError RecordsFileLayer::writeNote(FileHandle&, const QString&, const QString&,
+                                      const QByteArray&) {
+  return FileError::Unsupported;
+}
+
+FileError RecordsFileLayer::removeNote(FileHandle&, const QString&, const QString&) {
+  return FileError::Unsupported;
+}
+#endif
 
 }  // namespace vkn

@@ -1,15 +1,16 @@
 // The file work on Windows. Every handle shares reading, writing and deleting.
 // The lock that lets one copy of the game at a time update the file is a
-// named mutex for the file's path, not a lock on the file: Windows refuses to
-// replace a file that is open, so an update closes the records file, under
-// the mutex, before it puts the new one in its place. A mutex whose owner
-// ended without releasing it is handed to the next waiter at once. Where the
-// replace is refused all the same (the file open elsewhere), the update goes
-// on in place.
+// named mutex for the file itself (its volume and number, so that every name
+// of it shares one), not a lock on the file: Windows refuses to replace a
+// file that is open, so an update closes the records file, under the mutex,
+// before it puts the new one in its place. A mutex whose owner ended without
+// releasing it is handed to the next waiter at once. Where the replace is
+// refused all the same (the file open elsewhere), the update goes on in
+// place. The notes kept with a file are named streams, where the volume has
+// them (NTFS; not FAT, nor Wine).
 
 #include <windows.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -115,18 +116,32 @@ QString finalPath(const FileHandle& file) {
   return QString::fromWCharArray(buffer, static_cast<qsizetype>(length));
 }
 
-// The mutex and its token for the file's path, shared by every copy of the
-// game on the machine, or failing that in this session. The path is hashed:
-// names are short, and case does not tell two Windows paths apart.
+// What tells the open file apart from every other on the machine, through
+// any of its names: its volume and its number there.
+QByteArray identityOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) {
+    return {};
+  }
+  QByteArray identity;
+  for (const DWORD part : {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow}) {
+    for (int i = 0; i < 4; ++i) {
+      identity.append(static_cast<char>((part >> (8 * i)) & 0xFF));
+    }
+  }
+  return identity;
+}
+
+// The mutex and its token for the file, shared by every copy of the game on
+// the machine, or failing that in this session, whichever name of the file
+// each opened.
 FileError openLock(const FileHandle& file, LockHandle& out) {
-  const QString path = finalPath(file);
-  if (path.isEmpty()) {
+  const QByteArray identity = identityOf(handleOf(file));
+  if (identity.isEmpty()) {
     return FileError::Failed;
   }
-  const QString name = QStringLiteral("VelmoKrestikiNoliki.records.") +
-                       QString::fromLatin1(QCryptographicHash::hash(path.toCaseFolded().toUtf8(),
-                                                                    QCryptographicHash::Sha256)
-                                               .toHex());
+  const QString name =
+      QStringLiteral("VelmoKrestikiNoliki.records.") + QString::fromLatin1(identity.toHex());
   FileError error = FileError::Failed;
   for (const QString& space : {QStringLiteral("Global\\"), QStringLiteral("Local\\")}) {
     const HANDLE mutex =
@@ -145,6 +160,24 @@ FileError openLock(const FileHandle& file, LockHandle& out) {
     }
   }
   return error;
+}
+
+// Whether the volume of the open file keeps named streams.
+bool keepsStreams(const FileHandle& file) {
+  DWORD flags = 0;
+  return GetVolumeInformationByHandleW(handleOf(file), nullptr, 0, nullptr, nullptr, &flags,
+                                       nullptr, 0) &&
+         (flags & FILE_NAMED_STREAMS) != 0;
+}
+
+QString streamOf(const QString& path, const QString& name) {
+  return path + QStringLiteral(":velmokrestikinoliki.") + name;
+}
+
+QString folderOf(const QString& path) {
+  const qsizetype separator =
+      std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+  return separator < 0 ? QStringLiteral(".") : path.left(separator + 1);
 }
 
 }  // namespace
@@ -206,6 +239,28 @@ QString RecordsFileLayer::resolve(const QString& path) {
 
 FileError RecordsFileLayer::openExisting(const QString& path, bool writable, FileHandle& out) {
   return open(path, GENERIC_READ | (writable ? GENERIC_WRITE : 0), OPEN_EXISTING, out);
+}
+
+FileError RecordsFileLayer::openOwn(const QString& path, FileHandle& out) {
+  // A link or junction is opened as itself, and refused: never followed.
+  const HANDLE handle = CreateFileW(FilePath(path), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return lastError();
+  }
+  FileHandle file(reinterpret_cast<std::intptr_t>(handle));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return FileError::NotRegular;
+  }
+  // Owners are the folder's business on Windows (the user's own profile);
+  // a second name is not the game's doing.
+  if (info.nNumberOfLinks != 1) {
+    return FileError::NotOurs;
+  }
+  out = std::move(file);
+  return FileError::None;
 }
 
 FileError RecordsFileLayer::createNew(const QString& path, const FileHandle* like,
@@ -360,7 +415,6 @@ QStringList RecordsFileLayer::filesStartingWith(const QString& prefix) {
     }
   } while (FindNextFileW(listing, &entry));
   FindClose(listing);
-  found.sort(Qt::CaseInsensitive);
   return found;
 }
 
@@ -377,6 +431,74 @@ bool RecordsFileLayer::remove(const QString& path) {
 
 bool RecordsFileLayer::openFileBlocksReplace() const {
   return true;
+}
+
+bool RecordsFileLayer::isMountPoint(const QString&) {
+  return false;  // a file is mounted nowhere else on Windows
+}
+
+QByteArray RecordsFileLayer::folderIdentity(const QString& path) {
+  const HANDLE folder = CreateFileW(FilePath(folderOf(path)), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) {
+    return {};
+  }
+  const FileHandle held(reinterpret_cast<std::intptr_t>(folder));
+  return identityOf(folder);
+}
+
+FileError RecordsFileLayer::readNote(const FileHandle& file, const QString& path,
+                                     const QString& name, QByteArray& out) {
+  if (!keepsStreams(file)) {
+    return FileError::Unsupported;
+  }
+  FileHandle stream;
+  if (const FileError opened = open(streamOf(path, name), GENERIC_READ, OPEN_EXISTING, stream);
+      opened != FileError::None) {
+    return opened;
+  }
+  const qint64 size = this->size(stream);
+  if (size < 0) {
+    return FileError::Failed;
+  }
+  if (size > kMaxNote) {
+    return FileError::Unsupported;
+  }
+  QByteArray bytes(size, '\0');
+  if (!readFully(stream, 0, bytes.data(), size)) {
+    return FileError::Failed;
+  }
+  out = bytes;
+  return FileError::None;
+}
+
+FileError RecordsFileLayer::writeNote(FileHandle& file, const QString& path, const QString& name,
+                                      const QByteArray& bytes) {
+  if (!keepsStreams(file) || bytes.size() > kMaxNote) {
+    return FileError::Unsupported;
+  }
+  FileHandle stream;
+  if (const FileError opened =
+          open(streamOf(path, name), GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, stream);
+      opened != FileError::None) {
+    return opened;
+  }
+  if (const FileError written = writeAt(stream, 0, bytes.constData(), bytes.size());
+      written != FileError::None) {
+    return written;
+  }
+  return sync(stream);
+}
+
+FileError RecordsFileLayer::removeNote(FileHandle& file, const QString& path, const QString& name) {
+  if (!keepsStreams(file)) {
+    return FileError::Unsupported;
+  }
+  if (DeleteFileW(FilePath(streamOf(path, name)))) {
+    return FileError::None;
+  }
+  const FileError error = lastError();
+  return error == FileError::Missing ? FileError::None : error;
 }
 
 }  // namespace vkn

@@ -1,16 +1,29 @@
 #include "RecordsRewrite.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "RecordEntry.h"
 #include "RecordsJournal.h"
+#include "RecordsProblems.h"
 
 namespace vkn {
 
 namespace {
 
-enum class Outcome { Done, InPlace, Failed };
+enum class Outcome { Done, InPlace, Failed, NotSynced };
+
+// How the replace went, and whether the file may be reached through another
+// name or mount (so that an update in place needs a journal every copy finds).
+struct Replaced {
+  Outcome outcome = Outcome::Failed;
+  bool elsewhere = false;
+};
+
+// The most a journal takes in memory; an update that would need more is not
+// made in place.
+constexpr qint64 kMaxJournalInMemory = qint64{1} << 24;
 
 bool allZero(const char* data, qint64 size) {
   return std::all_of(data, data + size, [](char byte) { return byte == 0; });
@@ -27,8 +40,7 @@ OldFile measure(RecordsLock& lock, const RecordsEdit& edit, RecordsFileLayer& la
     return {0, 0};
   }
   const qint64 size = layer.size(lock.file());
-  const auto record = static_cast<qint64>(kRecordSize);
-  return {size < 0 ? -1 : size - size % record, size};
+  return {size < 0 ? -1 : recordOffset(wholeRecords(size)), size};
 }
 
 // One pass over the old file's whole records through a small buffer: the
@@ -38,8 +50,7 @@ OldFile measure(RecordsLock& lock, const RecordsEdit& edit, RecordsFileLayer& la
 template <class Store>
 FileError passOverRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer,
                           const OldFile& old, Store store, std::vector<char>* before = nullptr) {
-  const qint64 chunk =
-      std::max<qint64>(layer.chunkSize() / qint64{kRecordSize}, 1) * qint64{kRecordSize};
+  const qint64 chunk = recordOffset(std::max<qint64>(wholeRecords(layer.chunkSize()), 1));
   std::vector<char> buffer(
       static_cast<std::size_t>(std::min(chunk, std::max<qint64>(old.whole, 1))));
   for (qint64 at = 0; at < old.whole;) {
@@ -50,7 +61,7 @@ FileError passOverRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer
     if (before) {
       before->assign(buffer.begin(), buffer.begin() + size);
     }
-    const bool changed = edit.edit(buffer.data(), static_cast<std::size_t>(size) / kRecordSize);
+    const bool changed = edit.edit(buffer.data(), static_cast<std::size_t>(wholeRecords(size)));
     if (const FileError stored = store(at, buffer.data(), size, changed);
         stored != FileError::None) {
       return stored;
@@ -75,30 +86,31 @@ bool inPlaceHelps(FileError error) {
   return error == FileError::Denied || error == FileError::NoRoom || error == FileError::Exists;
 }
 
-Outcome replaceWhole(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer) {
+Replaced replaceWhole(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer) {
   const OldFile old = measure(lock, edit, layer);
   if (old.whole < 0) {
-    return Outcome::Failed;
+    return {Outcome::Failed};
   }
-  // A new file would take only this one of the file's names.
+  // A new file would take only this one of the file's names; a file mounted
+  // where it is cannot be replaced.
   const qint64 links = layer.linkCount(lock.file());
   if (links < 0) {
-    return Outcome::Failed;
+    return {Outcome::Failed};
   }
-  if (links > 1) {
-    return Outcome::InPlace;
+  if (links > 1 || layer.isMountPoint(lock.realPath())) {
+    return {Outcome::InPlace, true};
   }
   const QString temporary = lock.realPath() + QStringLiteral(".tmp");
   layer.remove(temporary);  // left by a copy that was killed
   FileHandle copy;
   if (const FileError made = layer.createNew(temporary, &lock.file(), copy);
       made != FileError::None) {
-    return inPlaceHelps(made) ? Outcome::InPlace : Outcome::Failed;
+    return {inPlaceHelps(made) ? Outcome::InPlace : Outcome::Failed};
   }
   auto drop = [&](FileError error) {
     copy.close();
     layer.remove(temporary);
-    return error == FileError::NoRoom ? Outcome::InPlace : Outcome::Failed;
+    return Replaced{error == FileError::NoRoom ? Outcome::InPlace : Outcome::Failed};
   };
 
   const FileError copied =
@@ -122,13 +134,18 @@ Outcome replaceWhole(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& lay
   }
   copy.close();
   lock.setFileAside();
-  if (layer.replace(temporary, lock.realPath()) != FileError::None) {
+  if (const FileError replaced = layer.replace(temporary, lock.realPath());
+      replaced != FileError::None) {
     // A replace either happens or leaves the old file as it was; wherever it
-    // is refused, writing in place may still work.
+    // is refused, writing in place may still work. Refused as busy, the file
+    // is a mount of its own.
     layer.remove(temporary);
-    return Outcome::InPlace;
+    return {Outcome::InPlace, replaced == FileError::Busy};
   }
-  return Outcome::Done;
+  // The new name on disk: until the folder is synced, a crash of the system
+  // may bring the old file back.
+  return {layer.syncFolder(lock.realPath()) == FileError::None ? Outcome::Done
+                                                               : Outcome::NotSynced};
 }
 
 // A range of the file that the rewrite in place will write.
@@ -136,12 +153,6 @@ struct Span {
   qint64 at = 0;
   qint64 size = 0;
 };
-
-// Whether the journal's failure leaves writing in place without one: the
-// folder takes no new file, or the disk has no room even for the journal.
-bool journalImpossible(FileError error) {
-  return error == FileError::Denied || error == FileError::NoRoom;
-}
 
 // Where a round changed a chunk: runs of whole records that differ from what
 // the file holds.
@@ -156,99 +167,28 @@ void changedRuns(qint64 at, const char* before, const char* after, qint64 size, 
     while (last < size && !std::equal(before + last, before + last + record, after + last)) {
       last += record;
     }
-    found(at + first, after + first, last - first);
+    found(at + first, before + first, after + first, last - first);
     first = last;
   }
 }
 
-Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer) {
+// Writes the changes in place without a journal (see rewriteRecords).
+Rewritten writeWithoutJournal(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer,
+                              const OldFile& old, qint64 oldSize, const std::vector<Span>& changes,
+                              const QByteArray& ending, bool newEnding) {
   FileHandle& file = lock.file();
-  const OldFile old = measure(lock, edit, layer);
-  const qint64 oldSize = layer.size(file);
-  if (old.whole < 0 || oldSize < 0) {
-    return Rewritten::Untouched;
-  }
-  // The journal first, where the folder lets one be made; where it does not,
-  // the file is written in place all the same, as it was before journals.
-  JournalWriter journal(layer, journalPath(lock.realPath()));
-  FileError journaling = journal.begin(oldSize);
-  if (journaling != FileError::None && (!journal.abandon() || !journalImpossible(journaling))) {
-    return Rewritten::Untouched;
-  }
-  auto unjournal = [&](FileError error) {
-    journaling = error;
-    return journal.abandon() && journalImpossible(error);
-  };
-
-  // A pass that writes nothing to the file: what will change (into the
-  // journal), and the new end.
-  std::vector<Span> changes;
-  std::vector<char> before;
-  edit.restart();
-  QByteArray tail;
-  const FileError found = passOverRecords(
-      lock, edit, layer, old,
-      [&](qint64 at, const char* data, qint64 size, bool changed) {
-        if (!changed) {
-          return FileError::None;
-        }
-        changes.push_back({at, size});
-        if (journaling != FileError::None) {
-          return FileError::None;
-        }
-        FileError added = FileError::None;
-        changedRuns(at, before.data(), data, size,
-                    [&](qint64 runAt, const char* run, qint64 runSize) {
-                      if (added == FileError::None) {
-                        added = journal.add(runAt, run, runSize);
-                      }
-                    });
-        if (added != FileError::None && !unjournal(added)) {
-          return added;
-        }
-        return FileError::None;
-      },
-      &before);
-  if (found != FileError::None || !readTail(lock, layer, old, tail)) {
-    return Rewritten::Untouched;
-  }
-  const QByteArray ending = edit.ending(tail);
-  const bool newEnding = ending != tail || !edit.keepsRecords();
-  if (newEnding) {
-    changes.push_back({old.whole, ending.size()});
-    if (journaling == FileError::None) {
-      if (const FileError added = journal.add(old.whole, ending.constData(), ending.size());
-          added != FileError::None && !unjournal(added)) {
-        return Rewritten::Untouched;
-      }
-    }
-  }
-  if (changes.empty()) {
-    return Rewritten::Done;  // nothing to write, nothing to sync
-  }
   // Room for every byte to be written, before any is: a full disk or quota
   // fails here, with nothing written.
   for (const Span& span : changes) {
     if (span.size > 0 && layer.reserve(file, span.at, span.size) != FileError::None) {
+      // A reservation that could not keep the length may have grown the file.
+      if (layer.size(file) > oldSize) {
+        layer.resize(file, oldSize);
+      }
       return Rewritten::Untouched;
     }
   }
-
-  if (journaling == FileError::None) {
-    const qint64 newSize = newEnding ? old.whole + ending.size() : oldSize;
-    if (const FileError committed = journal.commit(newSize); committed != FileError::None) {
-      // A journal that may be whole and stays would be played later: the
-      // round must then not be tried again.
-      return journal.abandon() ? Rewritten::Untouched : Rewritten::Damaged;
-    }
-    // Bound to land from here on: if playing fails, the journal stays and
-    // the next holder of the lock plays it.
-    return playJournal(file, journalPath(lock.realPath()), layer) == FileError::None
-               ? Rewritten::Done
-               : Rewritten::Damaged;
-  }
-
-  // No journal: only the chunks the round changed are written back.
+  // Only the chunks the round changed are written back.
   edit.restart();
   const FileError edited = passOverRecords(
       lock, edit, layer, old, [&](qint64 at, const char* data, qint64 size, bool changed) {
@@ -265,20 +205,194 @@ Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer&
       return Rewritten::Damaged;
     }
   }
-  return layer.sync(file) == FileError::None ? Rewritten::Done : Rewritten::Damaged;
+  if (layer.sync(file) != FileError::None ||
+      (lock.created() && layer.syncFolder(lock.realPath()) != FileError::None)) {
+    return Rewritten::Damaged;
+  }
+  return Rewritten::Done;
+}
+
+// Where the journal of an update in place was put, if anywhere.
+struct Committed {
+  std::optional<JournalPlace> place;
+  FileError error = FileError::None;  // why not, when nowhere
+  bool left = false;  // a journal that failed may be on disk: nothing must be tried again
+};
+
+Committed commitJournal(RecordsLock& lock, const QByteArray& bytes, bool elsewhere,
+                        RecordsFileLayer& layer) {
+  const FileError attached = writeJournal(lock, JournalPlace::WithTheFile, bytes, layer);
+  if (attached == FileError::None) {
+    return {JournalPlace::WithTheFile};
+  }
+  // A note that was set but could not be synced may be there all the same.
+  if (attached != FileError::Unsupported &&
+      removeJournal(lock, JournalPlace::WithTheFile, layer) != FileError::None) {
+    return {std::nullopt, attached, true};
+  }
+  // A journal beside the file is found only through this name of it.
+  if (elsewhere || (attached != FileError::Unsupported && attached != FileError::NoRoom &&
+                    attached != FileError::Denied)) {
+    return {std::nullopt, attached};
+  }
+  const FileError beside = writeJournal(lock, JournalPlace::Beside, bytes, layer);
+  if (beside == FileError::None) {
+    return {JournalPlace::Beside};
+  }
+  return {std::nullopt, beside};
+}
+
+Rewritten rewriteInPlace(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer,
+                         RecordsProblems& problems, const std::vector<UnbookedFile>& unbooked,
+                         bool elsewhere) {
+  FileHandle& file = lock.file();
+  const OldFile old = measure(lock, edit, layer);
+  const qint64 oldSize = layer.size(file);
+  if (old.whole < 0 || oldSize < 0) {
+    return Rewritten::Untouched;
+  }
+
+  // A pass that writes nothing to the file: what will change, with what it
+  // replaces, into the journal; and the new end.
+  Journal journal;
+  journal.oldSize = oldSize;
+  journal.rounds = static_cast<quint32>(edit.rounds());
+  qint64 journalSize = 0;
+  std::vector<Span> changes;
+  std::vector<char> before;
+  auto note = [&](qint64 at, const char* was, const char* now, qint64 size) {
+    journalSize += 12 + 2 * size;
+    if (journalSize <= kMaxJournalInMemory) {
+      journal.runs.push_back({at, QByteArray(was, size), QByteArray(now, size)});
+    }
+  };
+  edit.restart();
+  const FileError found = passOverRecords(
+      lock, edit, layer, old,
+      [&](qint64 at, const char* data, qint64 size, bool changed) {
+        if (changed) {
+          changes.push_back({at, size});
+          changedRuns(at, before.data(), data, size, note);
+        }
+        return FileError::None;
+      },
+      &before);
+  QByteArray tail;
+  if (found != FileError::None || !readTail(lock, layer, old, tail)) {
+    return Rewritten::Untouched;
+  }
+  const QByteArray ending = edit.ending(tail);
+  const bool newEnding = ending != tail || !edit.keepsRecords();
+  if (newEnding) {
+    changes.push_back({old.whole, ending.size()});
+    // What the end replaces: the tail, or for the reset the file's start.
+    QByteArray was(std::clamp<qint64>(oldSize - old.whole, 0, ending.size()), '\0');
+    if (!layer.readFully(file, old.whole, was.data(), was.size())) {
+      return Rewritten::Untouched;
+    }
+    journalSize += 12 + was.size() + ending.size();
+    if (journalSize <= kMaxJournalInMemory) {
+      journal.runs.push_back({old.whole, was, ending});
+    }
+  }
+  if (changes.empty()) {
+    return Rewritten::Done;  // nothing to write, nothing to sync
+  }
+  journal.newSize = newEnding ? old.whole + ending.size() : oldSize;
+  if (!unbooked.empty()) {
+    journal.unbookedFolder = layer.folderIdentity(lock.realPath());
+    if (journal.unbookedFolder.isEmpty()) {
+      return Rewritten::Untouched;
+    }
+    for (const UnbookedFile& unbookedFile : unbooked) {
+      journal.unbookedFiles.push_back({unbookedFile.name, unbookedFile.id});
+    }
+  }
+
+  Committed committed;
+  if (journalSize <= kMaxJournalInMemory) {
+    committed = commitJournal(lock, encodeJournal(journal), elsewhere, layer);
+  } else {
+    committed.error = FileError::NoRoom;
+  }
+  if (committed.left) {
+    return Rewritten::Damaged;
+  }
+  if (!committed.place) {
+    const bool noJournalHere = committed.error == FileError::Denied ||
+                               committed.error == FileError::NoRoom ||
+                               committed.error == FileError::Unsupported;
+    if (elsewhere) {
+      if (committed.error == FileError::Unsupported) {
+        problems.add(RecordsProblemKind::SharedNoJournal, lock.realPath());
+        return Rewritten::Refused;
+      }
+      return Rewritten::Untouched;
+    }
+    // Unbooked rounds are booked under a journal only: without one a crash could
+    // book them twice.
+    if (!unbooked.empty() || !noJournalHere) {
+      return Rewritten::Untouched;
+    }
+    return writeWithoutJournal(lock, edit, layer, old, oldSize, changes, ending, newEnding);
+  }
+  const JournalPlace place = *committed.place;
+
+  // Bound to land from here on. Room for every byte first, so that a full
+  // disk or quota fails before any is written; the journal then goes again.
+  for (const Span& span : changes) {
+    if (span.size > 0 && layer.reserve(file, span.at, span.size) != FileError::None) {
+      // A reservation that could not keep the length has grown the file:
+      // back to its length, then the journal may go.
+      const qint64 now = layer.size(file);
+      if (now < 0 || (now != oldSize && (layer.resize(file, oldSize) != FileError::None ||
+                                         layer.sync(file) != FileError::None))) {
+        return Rewritten::Damaged;
+      }
+      return removeJournal(lock, place, layer) == FileError::None ? Rewritten::Untouched
+                                                                  : Rewritten::Damaged;
+    }
+  }
+  if (playJournal(journal, file, layer) != FileError::None) {
+    return Rewritten::Damaged;  // the journal stays; the next holder of the lock lands it
+  }
+  if (lock.created() && layer.syncFolder(lock.realPath()) != FileError::None) {
+    return Rewritten::Damaged;
+  }
+  // The rounds are on disk: their unbooked files may go, and then the journal.
+  // Where that fails the journal stays, and the next holder of the lock
+  // finds the file as it says and finishes the rest.
+  if (removeBookedFiles(lock, journal, layer) &&
+      removeJournal(lock, place, layer) != FileError::None) {
+    const bool withTheFile = place == JournalPlace::WithTheFile;
+    problems.add(RecordsProblemKind::JournalStuck,
+                 withTheFile ? lock.realPath() : journalPath(lock.realPath()), withTheFile);
+  }
+  return Rewritten::Done;
 }
 
 }  // namespace
 
-Rewritten rewriteRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer) {
-  switch (replaceWhole(lock, edit, layer)) {
+Rewritten rewriteRecords(RecordsLock& lock, RecordsEdit& edit, RecordsFileLayer& layer,
+                         RecordsProblems& problems, const std::vector<UnbookedFile>& unbooked) {
+  Replaced replaced{Outcome::InPlace, false};
+  if (unbooked.empty()) {
+    replaced = replaceWhole(lock, edit, layer);
+  } else if (const qint64 links = layer.linkCount(lock.file()); links != 1) {
+    replaced.elsewhere = true;  // or not known
+  } else {
+    replaced.elsewhere = layer.isMountPoint(lock.realPath());
+  }
+  switch (replaced.outcome) {
     case Outcome::Done:
       return Rewritten::Done;
+    case Outcome::NotSynced:
+      return Rewritten::Damaged;  // in the file, but perhaps not on disk: not tried again
     case Outcome::InPlace:
       if (lock.reopenFile(layer) != FileError::None) {
         return Rewritten::Untouched;
       }
-      return rewriteInPlace(lock, edit, layer);
+      return rewriteInPlace(lock, edit, layer, problems, unbooked, replaced.elsewhere);
     case Outcome::Failed:
       break;
   }

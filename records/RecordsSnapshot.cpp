@@ -6,10 +6,7 @@ namespace vkn {
 
 RecordsSnapshot::RecordsSnapshot(FileHandle file, qint64 size, QString path,
                                  RecordsFileLayer& layer)
-    : file_(std::move(file)),
-      path_(std::move(path)),
-      count_(size / static_cast<qint64>(kRecordSize)),
-      layer_(layer) {
+    : file_(std::move(file)), path_(std::move(path)), count_(wholeRecords(size)), layer_(layer) {
   if (count_ == 0) {
     doneReading();
   }
@@ -23,7 +20,7 @@ std::optional<TRecordEntry> RecordsSnapshot::record(qint64 index) const {
   if (!block) {
     return std::nullopt;
   }
-  const auto at = static_cast<std::size_t>(index - block->first) * kRecordSize;
+  const auto at = static_cast<std::size_t>(recordOffset(index - block->first));
   return decodeRecord(RecordBytes(block->bytes.data() + at, kRecordSize));
 }
 
@@ -40,9 +37,7 @@ const RecordsSnapshot::Block* RecordsSnapshot::load(qint64 index) const {
   nextBlock_ = (nextBlock_ + 1) % kBlocks;
   block.first = -1;
   const qint64 records = std::min(kBlockRecords, count_ - first);
-  const qint64 wanted = records * static_cast<qint64>(kRecordSize);
-  const qint64 offset = first * static_cast<qint64>(kRecordSize);
-  const bool done = read(offset, block.bytes.data(), wanted);
+  const bool done = read(recordOffset(first), block.bytes.data(), recordOffset(records));
   doneReading();
   if (!done) {
     return nullptr;

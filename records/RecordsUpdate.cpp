@@ -3,97 +3,114 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 
-#include "Players.h"
 #include "RecordEntry.h"
+#include "Shown.h"
 
 namespace vkn {
 
 namespace {
 
-void addOne(char* counter) {
-  // Unsigned arithmetic: a damaged file may hold 2^31 - 1, and the sum must
-  // wrap, not be undefined.
-  const auto value = static_cast<std::uint32_t>(readInt32LE(counter)) + 1u;
-  writeInt32LE(counter, static_cast<std::int32_t>(value));
-}
-
-bool namesEqual(const char* stored, std::size_t length, QByteArrayView name) {
-  return length == static_cast<std::size_t>(name.size()) &&
-         (length == 0 || std::memcmp(stored, name.data(), length) == 0);
-}
-
-QByteArray newRecord(QByteArrayView name, std::size_t counter) {
-  QByteArray bytes(static_cast<qsizetype>(kRecordSize), '\0');
-  encodeRecord(makeRecord(name, counter == kWinsOffset ? 1 : 0, counter == kLossesOffset ? 1 : 0,
-                          counter == kDrawsOffset ? 1 : 0),
-               MutableRecordBytes(bytes.data(), kRecordSize));
-  return bytes;
+QByteArray newRecord(QByteArrayView name, Counter counter) {
+  TRecordEntry entry = makeRecord(name, 0, 0, 0);
+  countOne(entry, counter);
+  return encodedRecord(entry);
 }
 
 }  // namespace
 
-RoundBooking::RoundBooking(RoundResult outcome, QByteArray name1, QByteArray name2)
-    : name1_(std::move(name1)), name2_(std::move(name2)) {
-  assert(outcome != RoundResult::None);
-  switch (outcome) {
-    case RoundResult::Player1Won:
-      counter1_ = kWinsOffset;
-      counter2_ = kLossesOffset;
-      break;
-    case RoundResult::Player2Won:
-      counter1_ = kLossesOffset;
-      counter2_ = kWinsOffset;
-      break;
-    case RoundResult::Draw:
-    case RoundResult::None:
-      counter1_ = kDrawsOffset;
-      counter2_ = kDrawsOffset;
-      break;
+RoundBooking::RoundBooking(std::vector<UnbookedRound> rounds) {
+  rounds_.reserve(rounds.size());
+  for (UnbookedRound& round : rounds) {
+    assert(round.outcome != RoundResult::None);
+    Counter counter1 = Counter::Draws;
+    Counter counter2 = Counter::Draws;
+    if (round.outcome == RoundResult::Player1Won) {
+      counter1 = Counter::Wins;
+      counter2 = Counter::Losses;
+    } else if (round.outcome == RoundResult::Player2Won) {
+      counter1 = Counter::Losses;
+      counter2 = Counter::Wins;
+    }
+    rounds_.push_back({std::move(round.name1), std::move(round.name2), counter1, counter2});
   }
 }
 
-bool RoundBooking::edit(char* records, std::size_t count) {
-  // Plain byte compares, the length byte first.
+RoundBooking::RoundBooking(RoundResult outcome, QByteArray name1, QByteArray name2)
+    : RoundBooking(std::vector<UnbookedRound>{{outcome, std::move(name1), std::move(name2)}}) {}
+
+void RoundBooking::restart() {
+  for (Round& round : rounds_) {
+    round.found1 = round.found2 = false;
+  }
+}
+
+bool RoundBooking::count(Round& round, char* records, std::size_t size) {
   bool changed = false;
-  for (char* record = records; record != records + count * kRecordSize; record += kRecordSize) {
-    const auto length = std::min<std::size_t>(static_cast<std::uint8_t>(record[0]), kNameCapacity);
-    if (namesEqual(record + 1, length, name1_)) {
-      addOne(record + counter1_);
-      found1_ = changed = true;
+  for (std::size_t index = 0; index < size; ++index) {
+    const MutableRecordBytes bytes(records + index * kRecordSize, kRecordSize);
+    const QByteArrayView name = nameBytesOf(bytes);
+    const bool player1 = name == round.name1;
+    const bool player2 = name == round.name2;
+    if (!player1 && !player2) {
+      continue;
     }
-    if (namesEqual(record + 1, length, name2_)) {
-      addOne(record + counter2_);
-      found2_ = changed = true;
+    TRecordEntry entry = decodeRecord(bytes);
+    if (player1) {
+      countOne(entry, round.counter1);
+      round.found1 = true;
     }
+    if (player2) {
+      countOne(entry, round.counter2);
+      round.found2 = true;
+    }
+    encodeRecord(entry, bytes);
+    changed = true;
+  }
+  return changed;
+}
+
+bool RoundBooking::edit(char* records, std::size_t count) {
+  // The counters of a record the file holds move by every round that names
+  // it, whatever the order; only the appends depend on it (see ending()).
+  bool changed = false;
+  for (Round& round : rounds_) {
+    changed = RoundBooking::count(round, records, count) || changed;
   }
   return changed;
 }
 
 QByteArray RoundBooking::ending(QByteArrayView tail) const {
-  if (found1_ && found2_) {
-    return tail.toByteArray();
-  }
+  // The appended records, round by round: a later round counts in the ones
+  // an earlier round appended, as it would had that round been booked first.
   QByteArray appended;
-  if (!found1_) {
-    appended += newRecord(name1_, counter1_);
+  for (Round round : rounds_) {
+    const bool inFile1 = round.found1;
+    const bool inFile2 = round.found2;
+    round.found1 = round.found2 = false;
+    count(round, appended.data(), static_cast<std::size_t>(wholeRecords(appended.size())));
+    const bool found1 = inFile1 || round.found1;
+    const bool found2 = inFile2 || round.found2;
+    if (!found1) {
+      appended += newRecord(round.name1, round.counter1);
+    }
+    if (!found2) {
+      appended += newRecord(round.name2, round.counter2);
+    }
   }
-  if (!found2_) {
-    appended += newRecord(name2_, counter2_);
-  }
-  return appended;
+  return appended.isEmpty() ? tail.toByteArray() : appended;
 }
 
 QByteArray RecordsReset::ending(QByteArrayView) const {
   return recordsAfterReset();
 }
 
+TRecordEntry resetRecord() {
+  return makeRecord(QByteArrayView(shown::Player1Name), 0, 0, 0);
+}
+
 QByteArray recordsAfterReset() {
-  QByteArray contents(static_cast<qsizetype>(kRecordSize), '\0');
-  encodeRecord(makeRecord(QByteArrayView(Player1DefaultName), 0, 0, 0),
-               MutableRecordBytes(contents.data(), kRecordSize));
-  return contents;
+  return encodedRecord(resetRecord());
 }
 
 }  // namespace vkn

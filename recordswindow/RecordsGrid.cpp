@@ -81,8 +81,8 @@ int RecordsGrid::columnLeft(int column) const {
 
 void RecordsGrid::modelReset() {
   anchor_ = current_ = QPoint(-1, -1);
-  // Other records: the columns of numbers start again from their widths set.
-  std::copy(least_.begin() + 2, least_.end(), widths_.begin() + 2);
+  // Other records: the columns start again from their widths set.
+  std::copy(least_.begin() + 1, least_.end(), widths_.begin() + 1);
   verticalScrollBar()->setValue(0);
   refit();
 }
@@ -94,17 +94,29 @@ void RecordsGrid::refit() {
   }
   refitWhenShown_ = false;
   widths_[0] = fittedNumberWidth();
+  fitHeaders();
   updateScrollBars();
   viewport()->update();
 }
 
 int RecordsGrid::fittedNumberWidth() const {
   // Rows are numbered from 1, so the last row's number is the widest one
-  // present. A cell's text starts 2 pixels in and ends before its grid line.
+  // present.
   const QString largest =
       model_ ? model_->headerData(rowCount() - 1, Qt::Vertical).toString() : QString();
-  const int needed = fontMetrics().horizontalAdvance(largest) + 2 + kGridLine + 2;
-  return std::max(least_[0], needed);
+  return std::max(least_[0], neededWidth(largest));
+}
+
+int RecordsGrid::neededWidth(const QString& text) const {
+  // A cell's text starts 2 pixels in and ends 2 pixels before its grid line.
+  return fontMetrics().horizontalAdvance(text) + 2 + kGridLine + 2;
+}
+
+void RecordsGrid::fitHeaders() {
+  for (int column = 1; column < kColumns && model_; ++column) {
+    int& width = widths_[static_cast<std::size_t>(column)];
+    width = std::max(width, neededWidth(model_->headerData(column - 1, Qt::Horizontal).toString()));
+  }
 }
 
 void RecordsGrid::showEvent(QShowEvent* event) {
@@ -119,8 +131,7 @@ bool RecordsGrid::fitValueColumns(int first, int last) {
   for (int column = 2; column < kColumns; ++column) {
     int& width = widths_[static_cast<std::size_t>(column)];
     for (int row = first; row < last; ++row) {
-      const QString text = model_->index(row, column - 1).data().toString();
-      const int needed = fontMetrics().horizontalAdvance(text) + 2 + kGridLine + 2;
+      const int needed = neededWidth(model_->index(row, column - 1).data().toString());
       if (needed > width) {
         width = needed;
         widened = true;
@@ -134,7 +145,7 @@ void RecordsGrid::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
     // Widths measured in the old font: measured again as rows are painted.
-    std::copy(least_.begin() + 2, least_.end(), widths_.begin() + 2);
+    std::copy(least_.begin() + 1, least_.end(), widths_.begin() + 1);
     refit();
   }
 }

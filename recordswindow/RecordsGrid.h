@@ -16,7 +16,8 @@ namespace vkn {
 // Shift-click a range; the arrow, page and Home/End keys move through it,
 // and the copy key copies the current cell's text. No number is ever shown
 // cut: the number column is never narrower than the largest row number
-// needs, and each column of wins, losses or draws widens, before it is
+// needs, each column is at least as wide as its header's text in the font in
+// use, and each column of wins, losses or draws widens, before it is
 // painted, for the widest value it has shown since the model was last reset
 // (the grid never reads rows it does not show). A name too long for its cell
 // shows whole in its tooltip. A hidden grid measures nothing: its columns
@@ -32,7 +33,8 @@ class RecordsGrid final : public QAbstractScrollArea {
 
   // Column 0 is the number column; 1 to 4 show the model's columns 0 to 3.
   // The width set for a column is its least: column 0 widens to show the
-  // largest row number present whole, columns 2 to 4 the widest value shown.
+  // largest row number present whole, columns 1 to 4 their header's text,
+  // columns 2 to 4 the widest value shown.
   int columnWidth(int column) const;
   void setColumnWidth(int column, int width);
   int rowHeight() const;
@@ -68,6 +70,10 @@ class RecordsGrid final : public QAbstractScrollArea {
   // or, while the grid is hidden, when it is shown.
   void refit();
   int fittedNumberWidth() const;
+  // The width of a cell that shows text whole.
+  int neededWidth(const QString& text) const;
+  // Widens columns 1 to 4 for their header's text.
+  void fitHeaders();
   // Widens the columns of numbers for the values of rows [first, last);
   // true when one widened.
   bool fitValueColumns(int first, int last);

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "Players.h"
 #include "RecordEntry.h"
+#include "RecordsUpdate.h"
+#include "Shown.h"
 
 namespace vkn {
 
@@ -37,8 +38,7 @@ QVariant RecordsTableModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   const std::optional<TRecordEntry> record =
-      records_ ? records_->record(index.row())
-               : std::optional(makeRecord(QByteArrayView(Player1DefaultName), 0, 0, 0));
+      records_ ? records_->record(index.row()) : std::optional(resetRecord());
   if (!record) {
     return {};
   }
@@ -63,9 +63,9 @@ QVariant RecordsTableModel::headerData(int section, Qt::Orientation orientation,
   if (orientation == Qt::Vertical) {
     return QString::number(section + 1);
   }
-  static const QStringList titles = {QStringLiteral("Имя"), QStringLiteral("Победы"),
-                                     QStringLiteral("Проигрыши"), QStringLiteral("Ничьи")};
-  return section >= 0 && section < titles.size() ? QVariant(titles[section]) : QVariant();
+  return section >= 0 && section < ColumnCount
+             ? QVariant(QString::fromUtf8(shown::RecordsHeaders[section]))
+             : QVariant();
 }
 
 }  // namespace vkn

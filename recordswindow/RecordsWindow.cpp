@@ -3,9 +3,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "Platform.h"
+#include "Desktop.h"
 #include "RecordsGrid.h"
 #include "RecordsTableModel.h"
+#include "Shown.h"
 #include "StartPlace.h"
 
 namespace vkn {
@@ -13,19 +14,18 @@ namespace vkn {
 namespace {
 
 constexpr int kNumberColumnWidth = 35;
-const QString kRecordsUnreadableText = QStringLiteral("нет доступа к файлу рекордов!");
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent, Platform& platform, const RecordsFile& records)
+TForm1::TForm1(QWidget* parent, Desktop& desktop, const RecordsFile& records)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      platform_(platform),
+      desktop_(desktop),
       records_(records),
       model_(new RecordsTableModel(this)) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Таблица рекордов"));
+  setWindowTitle(QString::fromUtf8(shown::RecordsTitle));
   setFixedSize(380, 400);
 
   // On a screen too small for the window the client area scrolls, the grid
@@ -53,7 +53,7 @@ void TForm1::FormCreate() {
     case RecordsFileState::Missing:
       return;
     case RecordsFileState::Unreadable:
-      platform_.showMessage(this, kRecordsUnreadableText);
+      desktop_.showMessage(this, QString::fromUtf8(shown::RecordsUnreadable));
       return;
     case RecordsFileState::Read:
       model_->setRecords(std::move(opened.snapshot));

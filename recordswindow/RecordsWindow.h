@@ -7,7 +7,7 @@
 
 namespace vkn {
 
-class Platform;
+class Desktop;
 class RecordsGrid;
 class RecordsTableModel;
 
@@ -17,9 +17,9 @@ class TForm1 final : public QDialog {
   Q_OBJECT
  public:
   // Loads the table once (FormCreate), as the window's creation does; the
-  // window stays hidden. The platform shows its messages; both it and the
+  // window stays hidden. The desktop shows its messages; both it and the
   // records file must outlive the window.
-  TForm1(QWidget* parent, Platform& platform, const RecordsFile& records);
+  TForm1(QWidget* parent, Desktop& desktop, const RecordsFile& records);
 
   // Loads the table from the file: once when the window is made, and again on
   // every click of the trophy button, before the window is shown. A missing
@@ -33,7 +33,7 @@ class TForm1 final : public QDialog {
   RecordsGrid* TableofRecords = nullptr;
 
  private:
-  Platform& platform_;
+  Desktop& desktop_;
   const RecordsFile& records_;
   RecordsTableModel* model_ = nullptr;
 };

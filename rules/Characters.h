@@ -3,21 +3,22 @@
 #include <array>
 #include <cstddef>
 
+#include "Shown.h"
+
 namespace vkn {
 
-// The computer's four characters, by level: the name (UTF-8; also player 2's
-// name while it plays, and a name no player may take) and the level that
-// decides the admission threshold of its sharper rules.
+// The computer's four characters, by level: the name (shown::CharacterNames)
+// and the level that decides the admission threshold of its sharper rules.
 struct Character {
   const char* name;
   int level;
 };
 
 inline constexpr std::array<Character, 4> Characters = {{
-    {"Пухтик", 1},
-    {"Тигрёша", 2},
-    {"Лёва", 3},
-    {"Ляля", 4},
+    {shown::CharacterNames[0], 1},
+    {shown::CharacterNames[1], 2},
+    {shown::CharacterNames[2], 3},
+    {shown::CharacterNames[3], 4},
 }};
 
 // The character of a level, 1..4.

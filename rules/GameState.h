@@ -13,8 +13,20 @@ namespace vkn {
 // Admission thresholds of the characters of levels 2, 3 and 4.
 inline constexpr std::array<std::int32_t, 3> DefaultLevelThresholds = {55, 75, 40};
 
-// The whole state of the game. Cells and Occupied always agree: every writer
-// changes both together.
+// Who opens a new round: the marks of "Игрок 1" and "Игрок 2" under "первым
+// ходит", one bit each. The commands keep exactly one set; with neither the
+// turn stays as the last move left it, and with both player 2 opens, as a
+// new round reads player 1's mark first.
+enum class FirstMover : std::uint8_t { Neither = 0, Player1 = 1, Player2 = 2, Both = 3 };
+
+constexpr bool marksPlayer(FirstMover mover, int player) {
+  return (static_cast<unsigned>(mover) & (player == 1 ? 1u : 2u)) != 0;
+}
+
+// The game state: the board, the turn, the settings, the last admission draw,
+// the round's result and the score. The players' names are their boxes'
+// text, and the board's picture is drawn step by step, never from this.
+// Cells and Occupied always agree: every writer changes both together.
 struct GameState {
   ByCell<Mark> Cells = {{Mark::Empty, Mark::Empty, Mark::Empty, Mark::Empty, Mark::Empty,
                          Mark::Empty, Mark::Empty, Mark::Empty, Mark::Empty}};
@@ -22,6 +34,7 @@ struct GameState {
   bool Player1Turn = true;
   bool FriendMode = true;
   std::uint8_t Level = 1;  // the character's level, 1..4 (Characters.h)
+  FirstMover firstMover = FirstMover::Player1;
   // Admission thresholds of levels 2, 3 and 4; fixed for the life of the game.
   std::array<std::int32_t, 3> LevelThreshold = DefaultLevelThresholds;
   bool Admitted = false;

@@ -13,6 +13,11 @@ enum class Mark : char { Empty = '-', X = 'X', Zero = '0' };
 inline constexpr Mark Mark1 = Mark::X;     // player 1
 inline constexpr Mark Mark2 = Mark::Zero;  // player 2, friend or computer
 
+// The player, 1 or 2, whose mark it is.
+constexpr int playerOf(Mark mark) {
+  return mark == Mark1 ? 1 : 2;
+}
+
 // An array indexed by cell number 1..9, the numbering every rule uses.
 template <typename T>
 struct ByCell {

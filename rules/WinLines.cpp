@@ -4,30 +4,31 @@
 
 namespace vkn {
 
+namespace {
+
+// All three cells of the line occupied and holding the mark.
 bool completes(const GameState& state, const WinLine& line, Mark mark) {
   return std::ranges::all_of(
       line.cells, [&](int cell) { return state.Occupied[cell] && state.Cells[cell] == mark; });
 }
 
-std::vector<CompletedLine> completedLines(const GameState& state) {
-  std::vector<CompletedLine> found;
-  for (const WinLine& line : WinLines) {
-    if (completes(state, line, Mark1)) {
-      found.push_back({&line, RoundResult::Player1Won});
-    }
-    if (completes(state, line, Mark2)) {
-      found.push_back({&line, RoundResult::Player2Won});
-    }
-  }
-  return found;
-}
+}  // namespace
 
-RoundResult roundResult(const GameState& state) {
-  const std::vector<CompletedLine> completed = completedLines(state);
-  if (!completed.empty()) {
-    return completed.back().winner;
+RoundEnd roundEnd(const GameState& state) {
+  RoundEnd end;
+  for (const WinLine& line : WinLines) {
+    for (const Mark mark : {Mark1, Mark2}) {
+      if (completes(state, line, mark)) {
+        end.lines.push_back({&line, mark});
+      }
+    }
   }
-  return state.boardFull() ? RoundResult::Draw : RoundResult::None;
+  if (!end.lines.empty()) {
+    end.result = winOf(playerOf(end.lines.back().mark));
+  } else if (state.boardFull()) {
+    end.result = RoundResult::Draw;
+  }
+  return end;
 }
 
 }  // namespace vkn

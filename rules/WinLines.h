@@ -30,19 +30,19 @@ inline constexpr std::array<WinLine, 8> WinLines = {{
 
 struct CompletedLine {
   const WinLine* line;
-  RoundResult winner;  // Player1Won or Player2Won
+  Mark mark;  // Mark1 or Mark2: whose three they are
 };
 
-// Whether all three cells of the line are occupied and hold the mark.
-bool completes(const GameState& state, const WinLine& line, Mark mark);
+// How a board stands, by the one rule every part of the game reads.
+struct RoundEnd {
+  // A completed line wins for its mark (the last one in table order, were
+  // both marks to have one; play never gets there); else a full board is a
+  // draw; else the round goes on (None).
+  RoundResult result = RoundResult::None;
+  // Every completed line, in table order, each stroked as the round ends.
+  std::vector<CompletedLine> lines;
+};
 
-// Every completed line, in table order, with whose mark completes it.
-std::vector<CompletedLine> completedLines(const GameState& state);
-
-// Which result the board has: a completed line wins for its mark (the last one
-// in table order, were both marks to have one; play never gets there), else a
-// full board is a draw, else the round goes on (None). The game and the
-// strength tool both end a round by this one rule.
-RoundResult roundResult(const GameState& state);
+RoundEnd roundEnd(const GameState& state);
 
 }  // namespace vkn

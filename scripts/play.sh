@@ -6,15 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh play
+. scripts/owner-builds.sh
 # A folder of its own: build/ is the README's plain CMake build, with tests.
 cmake -S . -B build-play -G Ninja -DCMAKE_BUILD_TYPE=Release -DVKN_BUILD_TESTS=OFF \
   -DVKN_BUILD_BENCH=OFF -DVKN_BUILD_TOOLS=OFF
 cmake --build build-play --target velmokrestikinoliki
-# The menu entry's own command, which moves to that folder (making it) and
-# runs the program, here the one just built: its words as the desktop entry
-# rules unquote them (backslash escapes first, then the shell's quoting).
-launchers=(build-play/packaging/*.desktop)
-command=$(sed -n 's/^Exec=//p' "${launchers[0]}")
-command=${command//\\\\/\\}
-eval "set -- $command"
-PATH=$PWD/build-play/app:$PATH exec "$@"
+# The menu entry's own starter, with the program just built.
+exec packaging/start-in-data-folder "$PWD/build-play/app/velmokrestikinoliki"

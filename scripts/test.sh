@@ -26,10 +26,10 @@ cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 # The records fuzzer (built where Clang has libFuzzer): a minute of new
 # inputs, grown from the seed corpus in a scratch folder.
-if [ -x build-asan/tests/fuzz/fuzz_records ]; then
+if [ -x build-asan/tests/records/fuzz/fuzz_records ]; then
   fuzz_corpus=$(mktemp -d)
-  ASAN_OPTIONS=detect_leaks=0 build-asan/tests/fuzz/fuzz_records -max_total_time=60 \
-    -max_len=1024 -artifact_prefix=build-asan/ "$fuzz_corpus" tests/fuzz/corpus
+  ASAN_OPTIONS=detect_leaks=0 build-asan/tests/records/fuzz/fuzz_records -max_total_time=60 \
+    -max_len=1024 -artifact_prefix=build-asan/ "$fuzz_corpus" tests/records/fuzz/corpus
   rm -rf "$fuzz_corpus"
 fi
 

@@ -2,8 +2,9 @@
 # Removes what `cmake --install BUILD_DIR` put on the system, as its
 # install_manifest.txt lists it, and then the folders those files were in as
 # far as they are left empty (share/doc/velmokrestikinoliki, the icon theme's
-# size folders and so on); folders named bin or share stay. Run it as the
-# user who installed (root for /usr/local).
+# size folders and so on); the prefix's own folders (bin, games, libexec,
+# share, share/man) stay. Run it as the user who installed (root for
+# /usr/local).
 #   scripts/uninstall.sh [BUILD_DIR]      (BUILD_DIR: build by default)
 set -euo pipefail
 build_dir=${1:-build}
@@ -19,7 +20,7 @@ while IFS= read -r file || [ -n "$file" ]; do  # its last line has no line break
   folders+=("$(dirname -- "$file")")
 done <"$manifest"
 for folder in "${folders[@]}"; do
-  while case $(basename -- "$folder") in bin | share | / | .) false ;; *) true ;; esac &&
+  while case $(basename -- "$folder") in bin | games | libexec | man | share | / | .) false ;; *) true ;; esac &&
     rmdir -- "$folder" 2>/dev/null; do
     folder=$(dirname -- "$folder")
   done

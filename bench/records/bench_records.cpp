@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "QtPlatform.h"
+#include "QtDesktop.h"
 #include "RecordsFile.h"
 #include "RecordsGrid.h"
 #include "RecordsWindow.h"
@@ -123,7 +123,7 @@ int measure(qint64 count, const QString& dir) {
   }
   bool ok = true;
   const vkn::RecordsFile records(path);
-  vkn::QtPlatform desktop;
+  vkn::QtDesktop desktop;
   vkn::TForm1 form(nullptr, desktop, records);
   PaintCounter painted;
   form.TableofRecords->viewport()->installEventFilter(&painted);

@@ -26,9 +26,9 @@
 
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
-#include "FakePlatform.h"
+#include "DesktopFileLayer.h"
+#include "FakeDesktop.h"
 #include "Pictures.h"
-#include "PlatformFileLayer.h"
 #include "RecordsFile.h"
 #include "RecordsWindow.h"
 #include "Startup.h"
@@ -72,8 +72,8 @@ int writeFrames() {
   QTemporaryDir records;
   QDir::setCurrent(records.path());  // "records.dat" starts missing
 
-  vkn::testing::FakePlatform desktop;
-  vkn::PlatformFileLayer files{desktop};
+  vkn::testing::FakeDesktop desktop;
+  vkn::DesktopFileLayer files{desktop};
   vkn::RecordsFile recordsFile{QStringLiteral("records.dat"), files};
   vkn::TBase window{desktop, recordsFile};
   vkn::TForm1 form1{&window, desktop, recordsFile};

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it, without changing this machine:
-# built by CPack from a build tree; checked (dependencies from
-# dpkg-shlibdeps, section, files); unpacked into a scratch folder, where the
-# program is started from the launcher's command on a private X server and
-# closed from its title bar (WINDOW_TEST does that), with the icons it
+# built by CPack from a build tree; checked (dependencies, section, files,
+# and lintian where it is installed); unpacked into a scratch folder, where
+# the program is started from the launcher's command on a private X server
+# and closed from its title bar (WINDOW_TEST does that), with the icons it
 # installs; its copyright file checked against the game's licence; and its
 # dependencies resolved by apt-get, as a simulation.
 #
@@ -13,7 +13,7 @@
 # skipped (exit 77).
 #
 # Usage: package-test.sh BUILD_DIR WINDOW_TEST PACKAGE APP_ID PROGRAM ICON_NAME
-#                        LICENSE_DEBIAN WEBSITE
+#                        LICENSE_DEBIAN WEBSITE WEBSITE_IS_PLACEHOLDER MAINTAINER
 set -euo pipefail
 
 build_dir=$1
@@ -24,6 +24,8 @@ program=$5
 icon_name=$6
 license=$7
 website=$8
+website_is_placeholder=$9
+maintainer=${10}
 here=$(cd "$(dirname "$0")" && pwd)
 skipped=77
 
@@ -43,10 +45,10 @@ start_and_close() {
 }
 
 # launcher_program DESKTOP_FILE: the program the launcher's command ends by
-# running (it first moves to the user's data folder; validate-install.sh
-# checks that part).
+# running, its last word (the starter before it moves to the user's data
+# folder; validate-install.sh checks that part).
 launcher_program() {
-  sed -n 's/^Exec=.*exec \([^ "]*\)"$/\1/p' "$1"
+  sed -n 's/^Exec=.* //p' "$1"
 }
 
 for tool in cpack dpkg-deb dpkg-shlibdeps xvfb-run; do
@@ -65,7 +67,9 @@ cleanup() {
 trap cleanup EXIT
 
 # --- Build ---------------------------------------------------------------------
-cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+# Under a user's umask of 002, Debian 13's default: the package's modes must
+# not follow it.
+(umask 002 && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work") >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 debs=("$work"/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made ${#debs[@]} packages"
@@ -76,27 +80,25 @@ echo "package test: built $(basename "$deb")"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = "$package" ] || fail "Package: $(field Package)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer), not $maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 [ "$(field Recommends)" = qt6-wayland ] || fail "Recommends: $(field Recommends), not qt6-wayland"
-[ "$(field Homepage)" = "$website" ] || fail "Homepage: $(field Homepage), not the build's $website"
-depends=$(field Depends)
-echo "package test: Depends: $depends"
-# dpkg-shlibdeps names the libraries the program links; the xcb platform
-# plugin is named by hand.
-depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g')
-for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
-  grep -Fxq "$needed" <<<"$depends_names" || fail "Depends lacks $needed"
-done
+# No homepage while the address is the placeholder.
+homepage=$website
+[ "$website_is_placeholder" = ON ] && homepage=
+[ "$(field Homepage)" = "$homepage" ] || fail "Homepage: $(field Homepage), not \"$homepage\""
 
 # --- Files: the program, the launcher, the AppStream file, the icons, the
 # copyright file; nothing else.
 copyright=usr/share/doc/$package/copyright
 expected=(
-  "./usr/bin/$program"
+  "./usr/games/$program"
+  "./usr/libexec/$program/start-in-data-folder"
   "./usr/share/applications/$app_id.desktop"
   "./usr/share/metainfo/$app_id.metainfo.xml"
+  "./usr/share/man/man6/$program.6.gz"
   "./$copyright"
+  "./usr/share/doc/$package/changelog.gz"
 )
 for size in 16 32 48 64 128 256; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$icon_name.png")
@@ -107,6 +109,37 @@ wanted=$(printf '%s\n' "${expected[@]}" | sort)
 $files
 instead of:
 $wanted"
+# Folders and programs rwxr-xr-x, other files rw-r--r--, all root's.
+modes=$(dpkg-deb -c "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--)$/ || $2 != "root/root" { print $1, $2, $6 }')
+[ -z "$modes" ] || fail "the package holds, with modes or owners Debian's packages do not have:
+$modes"
+
+# --- lintian, the release's own, where it is installed ------------------------------
+# No error and no warning, but for those that say only what the game does not
+# have yet: a mail address for the Maintainer field and the changelog's
+# signature (while VKN_MAINTAINER names none), and a homepage for the
+# AppStream file (while the web address is the placeholder; Debian 13's
+# validator asks for one, and validate-install.sh checks that it is all that
+# validator finds).
+if command -v lintian >/dev/null; then
+  tolerated=()
+  [[ "$maintainer" =~ \<[^@\>]+@[^\>]+\>$ ]] ||
+    tolerated+=(malformed-contact syntax-error-in-debian-changelog)
+  [ "$website_is_placeholder" = ON ] && tolerated+=(appstream-metadata-validation-failed)
+  # Exit status 2: it found an error; 1: it did not run.
+  status=0
+  HOME=$work TMPDIR=$work lintian "$deb" >"$work/lintian.log" 2>&1 || status=$?
+  grep -Ev '^running with root privileges' "$work/lintian.log" >&2 || true
+  [ "$status" -ne 1 ] || fail "lintian did not run"
+  found=$(sed -n 's/^[EW]: [^ ]* \([^ ]*\).*/\1/p' "$work/lintian.log" | sort -u)
+  for tag in $found; do
+    [[ " ${tolerated[*]} " == *" $tag "* ]] || fail "lintian: $tag (see its report above)"
+  done
+  echo "package test: lintian $(lintian --version | sed 's/^Lintian v//') finds no error or warning" \
+    "${tolerated:+but those of what the game does not have yet (${tolerated[*]})}"
+else
+  echo "package test: lintian is not installed: the package is not checked by it"
+fi
 
 # --- Unpacked: the launcher's command starts the program ----------------------------
 root=$work/root
@@ -118,8 +151,36 @@ check_copyright() {
 check_copyright "$root/$copyright" unpacked
 launcher=$root/usr/share/applications/$app_id.desktop
 command=$(launcher_program "$launcher")
-unpacked_program=$root/usr/bin/$command
-[ -x "$unpacked_program" ] || fail "the launcher's command \"$command\" is not in usr/bin"
+unpacked_program=$root$command
+[ "${command#/usr/games/}" != "$command" ] && [ -x "$unpacked_program" ] ||
+  fail "the launcher's command ends with \"$command\", not the package's program in /usr/games"
+
+# The dependencies: every package that holds a library the program loads,
+# and the one that holds Qt's X11 platform plugin, which it loads at run time;
+# each as this release names it.
+depends=$(field Depends)
+echo "package test: Depends: $depends"
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g')
+# owner FILE: the package that holds FILE, under any of its names (/lib is
+# /usr/lib, and dpkg knows each file by the one its package gives).
+owner() {
+  local real name
+  real=$(realpath "$1")
+  for name in "$1" "${1#/usr}" "/usr$1" "$real" "${real#/usr}"; do
+    dpkg-query --search "$name" 2>/dev/null | sed -n '1s/[:,].*//p' | grep . && return
+  done
+  fail "no package holds $1"
+}
+loaded=$(ldd "$unpacked_program")
+needed=$(objdump -p "$unpacked_program" | awk '$1 == "NEEDED" { print $2 }' |
+  while read -r library; do
+    owner "$(awk -v name="$library" '$1 == name && $2 == "=>" { print $3 }' <<<"$loaded")"
+  done)
+needed+=$'\n'$(dpkg-query --search '*/qt6/plugins/platforms/libqxcb.so' | sed -n '1s/[:,].*//p')
+for package_needed in $(sort -u <<<"$needed"); do
+  grep -Fxq "$package_needed" <<<"$depends_names" || fail "Depends lacks $package_needed"
+done
+
 echo "package test: starting the unpacked $command"
 # It links the system's Qt, which the package depends on.
 start_and_close "$unpacked_program" "$root/usr" unpacked
@@ -163,7 +224,8 @@ installed=yes
 launcher=/usr/share/applications/$app_id.desktop
 [ -f "$launcher" ] || fail "the launcher is not installed"
 command=$(launcher_program "$launcher")
-installed_program=$(command -v "$command") || fail "the launcher's command \"$command\" is not on PATH"
+installed_program=$command
+[ -x "$installed_program" ] || fail "the launcher's command ends with \"$command\", which is not installed"
 check_copyright "/$copyright" installed
 echo "package test: starting $installed_program"
 
@@ -171,6 +233,6 @@ start_and_close "$installed_program" /usr installed
 
 dpkg -r "$package" >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; fail "dpkg -r failed"; }
 installed=no
-[ ! -e "/usr/bin/$program" ] && [ ! -e "$launcher" ] && [ ! -e "/$copyright" ] ||
+[ ! -e "/usr/games/$program" ] && [ ! -e "$launcher" ] && [ ! -e "/$copyright" ] ||
   fail "files stayed after dpkg -r"
 echo "package test: the package builds, installs, starts and is removed"

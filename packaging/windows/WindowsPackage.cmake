@@ -10,7 +10,13 @@ foreach(module IN ITEMS Core Gui Widgets)
   install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
 endforeach()
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
-install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+# The style plugin: since Qt 6.7 it holds the "windowsvista" style and the
+# "windows11" one, which Qt picks on Windows 11; before, "windowsvista" only.
+if(TARGET Qt6::QModernWindowsStylePlugin)
+  install(FILES $<TARGET_FILE:Qt6::QModernWindowsStylePlugin> DESTINATION styles)
+else()
+  install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+endif()
 if(MINGW)
   install(FILES ${VKN_WINDOWS_RUNTIME_DLLS} DESTINATION .)
   # The packages strip the DLLs as they strip the program (Qt's from 33 MB
@@ -30,29 +36,38 @@ endif()
 
 # Qt is used under the LGPL: its licence text (with the GPL it adds to, which
 # is the game's licence too), a notice naming Qt's version and its exact
-# source, and the script and patch that built our Qt from that source, so
-# that nothing depends on asking us. THIRD-PARTY-NOTICES.txt gives the
-# notices of what the DLLs bundle (installer-test.sh checks it against the
-# DLLs). The texts get Windows line ends (older Notepads show a file with
-# bare LFs as one line); the repository keeps LF.
+# source, and the script that built our Qt from that source, so that nothing
+# depends on asking us. THIRD-PARTY-NOTICES.txt gives the notices of what the
+# DLLs bundle (installer-test.sh checks it against the DLLs). The texts get
+# Windows line ends (older Notepads show a file with bare LFs as one line);
+# the repository keeps LF.
 set(VKN_QT_VERSION ${Qt6Core_VERSION})
 string(REGEX MATCH "^[0-9]+\\.[0-9]+" VKN_QT_SERIES "${VKN_QT_VERSION}")
-# The Debian source version the script builds from is named once, in the script.
+# The Debian source the script builds from, and its checksums, are named
+# once, in the script.
 set(qt_build_script ${CMAKE_CURRENT_LIST_DIR}/build-qt-mingw.sh)
-set(qt_build_patch ${CMAKE_CURRENT_LIST_DIR}/0001-windows-plugin-build-without-wintab.patch)
-file(STRINGS ${qt_build_script} apt_source_line REGEX "apt-get source --download-only qt6-base=")
-if(NOT apt_source_line MATCHES "qt6-base=([^ )]+)")
-  message(FATAL_ERROR "build-qt-mingw.sh names no qt6-base source version")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qt_build_script})
+file(STRINGS ${qt_build_script} script_lines REGEX "^QT_DEBIAN_VERSION=|^    \\[qt6-base_")
+set(VKN_QT_DEBIAN_VERSION)
+set(VKN_QT_DEBIAN_CHECKSUMS)
+foreach(line IN LISTS script_lines)
+  if(line MATCHES "^QT_DEBIAN_VERSION=([^ ]+)$")
+    set(VKN_QT_DEBIAN_VERSION ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^    \\[([^]]+)\\]=([0-9a-f]+)$")
+    string(APPEND VKN_QT_DEBIAN_CHECKSUMS "    ${CMAKE_MATCH_2}  ${CMAKE_MATCH_1}\n")
+  endif()
+endforeach()
+if(NOT VKN_QT_DEBIAN_VERSION OR NOT VKN_QT_DEBIAN_CHECKSUMS)
+  message(FATAL_ERROR "build-qt-mingw.sh names no qt6-base source version or no checksums")
 endif()
-set(VKN_QT_DEBIAN_VERSION ${CMAKE_MATCH_1})
+string(REGEX REPLACE "\n$" "" VKN_QT_DEBIAN_CHECKSUMS "${VKN_QT_DEBIAN_CHECKSUMS}")
 string(REGEX REPLACE "-[^-]+$" "" qt_debian_upstream "${VKN_QT_DEBIAN_VERSION}")
 set(VKN_QT_DEBIAN_ORIG "qt6-base_${qt_debian_upstream}.orig.tar.xz")
+set(VKN_QT_DEBIAN_DEBIAN "qt6-base_${VKN_QT_DEBIAN_VERSION}.debian.tar.xz")
 set(VKN_QT_DEBIAN_POOL "https://deb.debian.org/debian/pool/main/q/qt6-base")
 string(REPLACE "+" "%2B" qt_debian_version_url "${VKN_QT_DEBIAN_VERSION}")
 set(VKN_QT_DEBIAN_SNAPSHOT "https://snapshot.debian.org/package/qt6-base/${qt_debian_version_url}/")
 set(licenses_dir ${CMAKE_CURRENT_BINARY_DIR}/licenses)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/licenses/Qt-NOTICE.txt.in ${licenses_dir}/Qt-NOTICE.txt
-               @ONLY NEWLINE_STYLE CRLF)
 function(vkn_crlf_copy source target)
   file(READ ${source} text)
   string(REPLACE "\r\n" "\n" text "${text}")
@@ -60,6 +75,10 @@ function(vkn_crlf_copy source target)
   file(WRITE ${target} "${text}")
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
 endfunction()
+# (The checksums' lines are one value: the copy gives them CRLF ends too.)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/licenses/Qt-NOTICE.txt.in
+               ${CMAKE_CURRENT_BINARY_DIR}/Qt-NOTICE.txt @ONLY)
+vkn_crlf_copy(${CMAKE_CURRENT_BINARY_DIR}/Qt-NOTICE.txt ${licenses_dir}/Qt-NOTICE.txt)
 vkn_crlf_copy(${CMAKE_CURRENT_LIST_DIR}/licenses/LGPL-3.0.txt ${licenses_dir}/LGPL-3.0.txt)
 vkn_crlf_copy(${CMAKE_CURRENT_LIST_DIR}/licenses/THIRD-PARTY-NOTICES.txt
               ${licenses_dir}/THIRD-PARTY-NOTICES.txt)
@@ -68,8 +87,8 @@ vkn_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${licenses_dir}/GPL-3.0.txt)
 install(FILES ${licenses_dir}/Qt-NOTICE.txt ${licenses_dir}/LGPL-3.0.txt ${licenses_dir}/GPL-3.0.txt
               ${licenses_dir}/THIRD-PARTY-NOTICES.txt
         DESTINATION licenses)
-# A shell script and a patch: they keep their LF ends, to run and apply as they are.
-install(FILES ${qt_build_script} ${qt_build_patch} DESTINATION licenses/qt-build)
+# A shell script: it keeps its LF ends, to run as it is.
+install(FILES ${qt_build_script} DESTINATION licenses/qt-build)
 
 # The installer's own picture on its first and last pages, drawn like the
 # game's other pictures.

@@ -11,7 +11,6 @@ VKN_ATSPI_DISPLAY=wayland; see atspi-session.sh and wayland-session.sh)."""
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
@@ -20,6 +19,9 @@ import warnings
 
 import pyatspi  # noqa: F401  (loads the Atspi bindings the client uses)
 from gi.repository import Atspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import records_format  # noqa: E402  (the tests' records, written out afresh)
 
 # get_action_name is the call at-spi2 2.46 has; its newer name is not there yet.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
@@ -107,14 +109,10 @@ def cell_marks(board):
 
 
 def records(path):
-    data = open(path, "rb").read()
-    rows = []
-    for offset in range(0, len(data) - len(data) % 44, 44):
-        length = min(30, data[offset])
-        name = data[offset + 1:offset + 1 + length].decode("utf-8")
-        wins, losses, draws = struct.unpack_from("<iii", data, offset + 32)
-        rows.append([name, str(wins), str(losses), str(draws)])
-    return rows
+    with open(path, "rb") as file:
+        data = file.read()
+    return [[name, str(wins), str(losses), str(draws)]
+            for name, wins, losses, draws in records_format.records(data)]
 
 
 def game_on_bus(game):
@@ -260,10 +258,21 @@ def play(game, folder):
     print("played: %s; records: %s" % (text, shown))
 
 
-if __name__ == "__main__":
-    signal.alarm(160)  # the client's own watchdog
+def run(main, seconds=160):
+    """Runs a client's main under the client's own watchdog, which fails the
+    client after `seconds` (a round on a busy machine takes more than a
+    minute without hanging) so that everything started is ended on the way
+    out. A Failure ends the client with its reason and status 1."""
+    def watchdog(signum, frame):
+        raise Failure("the client's watchdog: the test took too long")
+    signal.signal(signal.SIGALRM, watchdog)
+    signal.alarm(seconds)
     try:
         main()
     except Failure as failure:
         print("FAIL: %s" % failure, file=sys.stderr)
         sys.exit(1)
+
+
+if __name__ == "__main__":
+    run(main)

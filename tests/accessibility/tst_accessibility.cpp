@@ -163,21 +163,6 @@ QStringList playAgainstComputer(GameWindow& window, bool byPressing) {
   return seen;
 }
 
-QByteArray recordBytes(const QByteArray& name, qint32 wins, qint32 losses, qint32 draws) {
-  QByteArray record(44, '\0');
-  record[0] = static_cast<char>(name.size());
-  record.replace(1, name.size(), name);
-  auto put = [&](int offset, qint32 value) {
-    for (int i = 0; i < 4; ++i) {
-      record[offset + i] = static_cast<char>((static_cast<quint32>(value) >> (8 * i)) & 0xff);
-    }
-  };
-  put(32, wins);
-  put(36, losses);
-  put(40, draws);
-  return record;
-}
-
 }  // namespace
 
 class TestAccessibility : public QObject {
@@ -219,6 +204,10 @@ void TestAccessibility::boardIsATableOfNineCells() {
   QVERIFY(table);
   QCOMPARE(table->rowCount(), 3);
   QCOMPARE(table->columnCount(), 3);
+  QCOMPARE(table->rowDescription(2), QStringLiteral("строка 3"));
+  // Nothing is told of a row or column beyond the board.
+  QCOMPARE(table->rowDescription(3), QString());
+  QCOMPARE(table->columnDescription(-1), QString());
   for (int cell = 1; cell <= 9; ++cell) {
     QAccessibleInterface* child = board->child(cell - 1);
     QCOMPARE(child->role(), QAccessible::Cell);
@@ -232,10 +221,12 @@ void TestAccessibility::boardIsATableOfNineCells() {
     QCOMPARE(text, child->text(QAccessible::Name).replace(QLatin1Char(' '), QChar(0x200B)));
     QVERIFY2(std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }),
              qPrintable(text));
+    // Its place in the table is its place on the board: the row by how far
+    // down it lies, the column by how far across.
     QAccessibleTableCellInterface* place = child->tableCellInterface();
     QVERIFY(place);
-    QCOMPARE(place->rowIndex(), (cell - 1) / 3);
-    QCOMPARE(place->columnIndex(), (cell - 1) % 3);
+    QCOMPARE(place->rowIndex(), cellGeometry(cell).hitArea.y1 / CellSize);
+    QCOMPARE(place->columnIndex(), cellGeometry(cell).hitArea.x1 / CellSize);
     QCOMPARE(table->cellAt(place->rowIndex(), place->columnIndex()), child);
     // The cell's rectangle is where it is on screen: its centre is the
     // centre of its hit area, and the point finds it back.
@@ -515,9 +506,9 @@ void TestAccessibility::recordsGridIsATable() {
   // A name longer than its column is wide, and more rows than the window
   // shows: the last ones are never painted until scrolled to.
   const QByteArray longName = QByteArrayLiteral("Константинополь");
-  QByteArray file = recordBytes(longName, 1234, 5, 6);
+  QByteArray file = record(longName, 1234, 5, 6);
   for (int index = 1; index < 200; ++index) {
-    file += recordBytes(QByteArray("Игрок ") + QByteArray::number(index), index, 0, 1);
+    file += record(QByteArray("Игрок ") + QByteArray::number(index), index, 0, 1);
   }
   {
     QFile out(QStringLiteral("records.dat"));
@@ -582,7 +573,7 @@ void TestAccessibility::recordsGridIsATable() {
   QCOMPARE(grid->childAt(centre.x(), centre.y()), first);
 
   // Moving through the cells with the keys tells the cell reached.
-  QApplication::setActiveWindow(window.form1.get());
+  activate(window.form1.get());
   window.form1->TableofRecords->setFocus();
   QTRY_VERIFY(window.form1->TableofRecords->hasFocus());
   heard.clear();
@@ -592,7 +583,7 @@ void TestAccessibility::recordsGridIsATable() {
   QCOMPARE(grid->focusChild(), table->cellAt(199, 4));
 
   // Loaded afresh, the table reads the new rows.
-  QVERIFY(QFile::resize(QStringLiteral("records.dat"), 44));
+  QVERIFY(QFile::resize(QStringLiteral("records.dat"), kRecordLength));
   window.form1->FormCreate();
   QCOMPARE(table->rowCount(), 1);
   QCOMPARE(rowText(0), QString::fromUtf8("1|" + longName + "|1234|5|6"));

@@ -4,9 +4,14 @@
 //   orderly_game <folder> win        player 1 wins a round; the win message
 //                                    comes up after the pause
 //   orderly_game <folder> refusal    a refused name; its message comes up
+//   orderly_game <folder> start      nothing: the folder's records file may
+//                                    bring up the start-up message
 //   orderly_game <folder> stuck <s>  the event loop blocks for good; <s>: the
 //                                    seconds the loop has to answer a signal
-// Prints "box:<text>" when a message box is up, "stuck" as the loop blocks,
+//   orderly_game <folder> stuck-end <s> <f>  the orderly end blocks for good
+//                                    once begun; <f>: the seconds it has
+// Prints "box:<text>" when a message box is up, "window" when the main window
+// is shown, "stuck" as the loop blocks, "ending" as the orderly end blocks,
 // and "ended" when the event loop has returned; exits with its code.
 
 #include <QDir>
@@ -27,14 +32,21 @@
 
 namespace {
 
-// Tells, once per box, that a message box is on screen.
+void say(const QString& text) {
+  std::printf("%s\n", qPrintable(text));
+  std::fflush(stdout);
+}
+
+// Tells, once per box, that a message box is on screen, and when the main
+// window is.
 class BoxWatch final : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show) {
       if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-        std::printf("box:%s\n", qPrintable(box->text()));
-        std::fflush(stdout);
+        say(QStringLiteral("box:") + box->text());
+      } else if (watched->objectName() == QLatin1String("Base")) {
+        say(QStringLiteral("window"));
       }
     }
     return false;
@@ -64,13 +76,13 @@ int main(int argc, char** argv) {
   }
   const QByteArray action = argv[2];
   const int answer = argc > 3 ? std::atoi(argv[3]) : 3;
-  const vkn::OrderlyEnd orderlyEnd{std::chrono::seconds(answer)};
+  const int finish = argc > 4 ? std::atoi(argv[4]) : 20;
+  const vkn::OrderlyEnd orderlyEnd{std::chrono::seconds(answer), std::chrono::seconds(finish)};
   vkn::prepareApplication();
-  vkn::GameWindows windows;
-  application.setPlatform(&windows.platform);
   BoxWatch watch;
   application.installEventFilter(&watch);
-  windows.Base.show();
+  vkn::GameWindows windows;
+  application.setDesktop(&windows.desktop);
 
   auto* board = windows.Base.findChild<vkn::BoardCanvas*>(QStringLiteral("Image3"));
   QTimer::singleShot(0, board, [&] {
@@ -83,18 +95,26 @@ int main(int argc, char** argv) {
       name->setText(QStringLiteral("Ляля"));
       emit name->EditingDone();
     } else if (action == "stuck") {
-      std::printf("stuck\n");
-      std::fflush(stdout);
+      say(QStringLiteral("stuck"));
       for (;;) {
         QThread::sleep(60);
       }
-    } else {
+    } else if (action == "stuck-end") {
+      // The last step of the orderly end (the rounds' last try) never
+      // returns.
+      QObject::connect(&application, &QCoreApplication::aboutToQuit, [] {
+        say(QStringLiteral("ending"));
+        for (;;) {
+          QThread::sleep(60);
+        }
+      });
+      say(QStringLiteral("ready"));
+    } else if (action != "start") {
       std::exit(2);
     }
   });
-  const int code = vkn::GuardedApplication::exec();
-  application.setPlatform(nullptr);
-  std::printf("ended\n");
-  std::fflush(stdout);
+  const int code = orderlyEnd.exec(windows.Base);
+  application.setDesktop(nullptr);
+  say(QStringLiteral("ended"));
   return code;
 }

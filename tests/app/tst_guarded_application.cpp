@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "FakePlatform.h"
+#include "FakeDesktop.h"
 #include "GuardedApplication.h"
 
 class GuardedApplicationTest : public QObject {
@@ -24,8 +24,8 @@ class GuardedApplicationTest : public QObject {
   void errorInAHandlerIsShownAndTheProgramGoesOn() {
     QFETCH(int, kind);
     QFETCH(QString, message);
-    vkn::testing::FakePlatform desktop;
-    static_cast<vkn::GuardedApplication*>(qApp)->setPlatform(&desktop);
+    vkn::testing::FakeDesktop desktop;
+    static_cast<vkn::GuardedApplication*>(qApp)->setDesktop(&desktop);
 
     QPushButton button(QStringLiteral("бросить"));
     int clicks = 0;
@@ -49,7 +49,7 @@ class GuardedApplicationTest : public QObject {
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(clicks, 2);
     QCOMPARE(desktop.messages.size(), 1);
-    static_cast<vkn::GuardedApplication*>(qApp)->setPlatform(nullptr);
+    static_cast<vkn::GuardedApplication*>(qApp)->setDesktop(nullptr);
   }
 };
 

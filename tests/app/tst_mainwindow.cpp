@@ -1,15 +1,98 @@
 // The main window right after start-up: layout, texts, menu, pictures, focus
 // order and the empty board.
+#include <QDirIterator>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
 #include "GameWindow.h"
+#include "MainWindowLayout.h"
 
 using namespace vkn;
 using namespace vkn::testing;
+
+namespace {
+
+// A line of the window's own texts as the font draws it: what a control
+// with this font paints, glyph for glyph, whatever family name it reports.
+QImage drawn(const QFont& font) {
+  const QString sample = QStringLiteral("Игрок 1 0:0 ВельмоКрестикиНолики Xx0 ёЁйЙ");
+  const QFontMetrics metrics(font);
+  QImage image(metrics.horizontalAdvance(sample) + 8, metrics.height() + 8, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QPoint(4, 4 + metrics.ascent()), sample);
+  return image;
+}
+
+QFont verdanaAsked(int pixelSize) {
+  QFont font(QStringLiteral("Verdana"));
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+// The control draws what a font asking for "Verdana" at that size draws:
+// Verdana where it is installed, else the system's stand-in for it.
+void verifyDrawnAsVerdana(const QWidget* control, int pixelSize) {
+  QCOMPARE(control->font().pixelSize(), pixelSize);
+  QVERIFY2(drawn(control->font()) == drawn(verdanaAsked(pixelSize)),
+           qPrintable(QStringLiteral("%1 draws %2, Verdana is drawn as %3")
+                          .arg(control->objectName(), QFontInfo(control->font()).family(),
+                               QFontInfo(verdanaAsked(pixelSize)).family())));
+}
+
+#ifndef Q_OS_WIN
+// A font configuration of two DejaVu faces in which DejaVu Serif is renamed
+// "Verdana" as it is read: a desktop where Verdana is installed, whose
+// glyphs differ from the usual stand-in's. No cache folder: nothing is
+// written, the two files are read at each start.
+bool writeVerdanaInstalledConfig(const QString& folder) {
+  QString sans;
+  QString serif;
+  for (QDirIterator it(QStringLiteral("/usr/share/fonts"), {QStringLiteral("DejaVuS*.ttf")},
+                       QDir::Files, QDirIterator::Subdirectories);
+       it.hasNext();) {
+    const QString path = it.next();
+    if (it.fileName() == QLatin1String("DejaVuSans.ttf")) {
+      sans = path;
+    } else if (it.fileName() == QLatin1String("DejaVuSerif.ttf")) {
+      serif = path;
+    }
+  }
+  if (sans.isEmpty() || serif.isEmpty()) {
+    return false;
+  }
+  QFile config(folder + QStringLiteral("/fonts.conf"));
+  if (!config.open(QIODevice::WriteOnly)) {
+    return false;
+  }
+  config.write(QStringLiteral(R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>%1</dir>
+  <match target="scan">
+    <test name="family"><string>DejaVu Serif</string></test>
+    <edit name="family" mode="assign" binding="same"><string>Verdana</string></edit>
+  </match>
+  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+</fontconfig>
+)")
+                   .arg(folder)
+                   .toUtf8());
+  return QFile::link(sans, folder + QStringLiteral("/sans.ttf")) &&
+         QFile::link(serif, folder + QStringLiteral("/serif.ttf"));
+}
+#endif
+
+constexpr char VerdanaInstalledVariable[] = "VKN_TEST_VERDANA_INSTALLED";
+
+}  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -22,15 +105,15 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("alignment");
     QTest::addColumn<bool>("readOnly");
     const int center = Qt::AlignHCenter;
-    QTest::newRow("EditScore") << "EditScore" << QRect(160, 410, 80, 25) << "0:0" << 16 << center
+    QTest::newRow("EditScore") << "EditScore" << layout::EditScoreBounds << "0:0" << 16 << center
                                << true;
-    QTest::newRow("Player1") << "Player1" << QRect(50, 410, 100, 25) << "Игрок 1" << 13
+    QTest::newRow("Player1") << "Player1" << layout::Player1Bounds << "Игрок 1" << 13
                              << int(Qt::AlignRight) << false;
-    QTest::newRow("Player2") << "Player2" << QRect(250, 410, 100, 25) << "Игрок 2" << 13
+    QTest::newRow("Player2") << "Player2" << layout::Player2Bounds << "Игрок 2" << 13
                              << int(Qt::AlignLeft) << false;
-    QTest::newRow("Label1") << "Label1" << QRect(50, 365, 100, 25) << "Игрок 1" << 21 << center
+    QTest::newRow("Label1") << "Label1" << layout::Label1Bounds << "Игрок 1" << 21 << center
                             << true;
-    QTest::newRow("Label2") << "Label2" << QRect(250, 365, 100, 25) << "Игрок 2" << 21 << center
+    QTest::newRow("Label2") << "Label2" << layout::Label2Bounds << "Игрок 2" << 21 << center
                             << true;
   }
   void controls() {
@@ -44,7 +127,7 @@ class MainWindowTest : public QObject {
     auto* control = window.base->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), bounds);
-    QCOMPARE(control->font().pixelSize(), fontHeight);
+    verifyDrawnAsVerdana(control, fontHeight);
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
       QCOMPARE(edit->text(), text);
       QCOMPARE(int(edit->alignment() & Qt::AlignHorizontal_Mask), alignment);
@@ -61,27 +144,43 @@ class MainWindowTest : public QObject {
   void windowAndOtherControls() {
     GameWindow window;
     QCOMPARE(window.base->windowTitle(), QStringLiteral("ВельмоКрестикиНолики"));
-    QCOMPARE(window.base->centralWidget()->size(), QSize(400, 581));
-    QCOMPARE(window.base->font().pixelSize(), 16);
-    QCOMPARE(window.find<QWidget>("Image3")->geometry(), QRect(50, 20, 300, 300));
-    QCOMPARE(window.find<QWidget>("Image1")->geometry(), QRect(50, 455, 100, 100));
-    QCOMPARE(window.find<QWidget>("Image2")->geometry(), QRect(250, 455, 100, 100));
+    QCOMPARE(window.base->centralWidget()->size(),
+             QSize(layout::ClientWidth, layout::ClientHeight));
+    verifyDrawnAsVerdana(window.base.get(), 16);
+    QCOMPARE(window.find<QWidget>("Image3")->geometry(), layout::Image3Bounds);
+    QCOMPARE(window.find<QWidget>("Image1")->geometry(), layout::Image1Bounds);
+    QCOMPARE(window.find<QWidget>("Image2")->geometry(), layout::Image2Bounds);
     auto* trophy = window.find<QPushButton>("BitBtn10");
-    QCOMPARE(trophy->geometry(), QRect(175, 480, 50, 50));
+    QCOMPARE(trophy->geometry(), layout::BitBtn10Bounds);
     QVERIFY(trophy->text().isEmpty());
     QVERIFY(!trophy->icon().isNull());
     auto* strip = window.find<QWidget>("Panel1");
-    QCOMPARE(strip->geometry(), QRect(0, 340, 400, 5));
+    QCOMPARE(strip->geometry(), layout::Panel1Bounds);
     QCOMPARE(strip->grab().toImage().pixelColor(200, 2), QColor(Qt::yellow));
     QCOMPARE(shownPicture(window.find<QLabel>("Image1")), 4);
     QCOMPARE(shownPicture(window.find<QLabel>("Image2")), 4);
     QCOMPARE(window.find<QLabel>("Image1")->pixmap().size(), QSize(100, 100));
     QVERIFY(!window.form1->isVisible());
 
+    // The layout's places hold together: every control inside the client
+    // area, and no two overlapping.
+    const QRect client(0, 0, layout::ClientWidth, layout::ClientHeight);
+    const QStringList controls = {"Panel1",  "Label1", "Label2", "EditScore", "Player1",
+                                  "Player2", "Image1", "Image2", "BitBtn10",  "Image3"};
+    for (const QString& name : controls) {
+      const QRect bounds = window.find<QWidget>(qPrintable(name))->geometry();
+      QVERIFY2(client.contains(bounds), qPrintable(name));
+      for (const QString& other : controls) {
+        QVERIFY2(other == name ||
+                     !bounds.intersects(window.find<QWidget>(qPrintable(other))->geometry()),
+                 qPrintable(name + QStringLiteral(" overlaps ") + other));
+      }
+    }
+
     // Nothing is anchored: a larger window leaves every control where it was.
     window.base->resize(700, 900);
-    QCOMPARE(window.find<QWidget>("Image3")->geometry(), QRect(50, 20, 300, 300));
-    QCOMPARE(trophy->geometry(), QRect(175, 480, 50, 50));
+    QCOMPARE(window.find<QWidget>("Image3")->geometry(), layout::Image3Bounds);
+    QCOMPARE(trophy->geometry(), layout::BitBtn10Bounds);
   }
 
   // Verdana is the main window's alone: the records window, and a message
@@ -95,13 +194,59 @@ class MainWindowTest : public QObject {
     QCOMPARE(QApplication::font(), desktop);
     QCOMPARE(window.form1->TableofRecords->font(), desktop);
     QCOMPARE(QWidget().font(), desktop);
-    QCOMPARE(window.find<QWidget>("Player1")->font().family(), QStringLiteral("Verdana"));
+    verifyDrawnAsVerdana(window.find<QWidget>("Player1"), 13);
 
     QGuiApplication::setFont(QFont(QStringLiteral("Courier"), 30));  // read before a change
     QEvent themeChange(QEvent::ThemeChange);
     QApplication::sendEvent(window.base.get(), &themeChange);
     QCOMPARE(QApplication::font(), desktop);
-    QCOMPARE(window.base->font().family(), QStringLiteral("Verdana"));
+    verifyDrawnAsVerdana(window.base.get(), 16);
+    verifyDrawnAsVerdana(window.find<QWidget>("Player1"), 13);
+  }
+
+  // Where Verdana is installed, the window draws Verdana itself, not the
+  // stand-in of a desktop without it: run again in a child under a font
+  // configuration that has a "Verdana" unlike DejaVu Sans.
+  void installedVerdanaIsDrawn() {
+    if (qEnvironmentVariableIsSet(VerdanaInstalledVariable)) {
+      QVERIFY(QFontDatabase::hasFamily(QStringLiteral("Verdana")));
+      QFont standIn(QStringLiteral("DejaVu Sans"));
+      standIn.setPixelSize(16);
+      QVERIFY(drawn(verdanaAsked(16)) != drawn(standIn));
+      GameWindow window;
+      verifyDrawnAsVerdana(window.base.get(), 16);
+      for (auto [name, pixelSize] : {std::pair{"EditScore", 16},
+                                     {"Player1", 13},
+                                     {"Player2", 13},
+                                     {"Label1", 21},
+                                     {"Label2", 21}}) {
+        verifyDrawnAsVerdana(window.find<QWidget>(name), pixelSize);
+      }
+      return;
+    }
+#ifdef Q_OS_WIN
+    QSKIP("fonts are not configured through fontconfig here");
+#else
+    QTemporaryDir fonts;
+    if (!writeVerdanaInstalledConfig(fonts.path())) {
+      QSKIP("DejaVu Sans and DejaVu Serif (fonts-dejavu-core) are not both installed");
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(VerdanaInstalledVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"),
+                       fonts.path() + QStringLiteral("/fonts.conf"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("installedVerdanaIsDrawn")});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
+    QVERIFY2(!output.contains("SKIP"), output.constData());
+#endif
   }
 
   void menu_data() {

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "GameWindow.h"
-#include "QtPlatform.h"
+#include "QtDesktop.h"
 #include "Startup.h"
 
 using namespace vkn;
@@ -207,7 +207,7 @@ class MenuTest : public QObject {
   // web site and the build date.
   void aboutShowsFourLines() {
     GameWindow window;
-    QtPlatform realDesktop;
+    QtDesktop realDesktop;
     window.desktop.realMessages = &realDesktop;
     QList<int> lines;
     QFont font;
@@ -250,10 +250,10 @@ class MenuTest : public QObject {
     window.play({1, 4, 2, 5, 3});
     window.edit("Player2")->setText(QStringLiteral("Вася"));
     window.play({1, 4, 2, 5, 3});
-    QCOMPARE(window.recordsFile().size(), 3 * 44);
+    QCOMPARE(window.recordsFile().size(), recordAt(3));
     window.item("MenuItem23")->trigger();
     const QByteArray file = window.recordsFile();
-    QCOMPARE(file.size(), 44);
+    QCOMPARE(file.size(), kRecordLength);
     QCOMPARE(recordText(file, 0), QStringLiteral("Игрок 1 0/0/0"));
     QCOMPARE(window.edit("EditScore")->text(), QStringLiteral("2:0"));
   }
@@ -262,14 +262,11 @@ class MenuTest : public QObject {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("refused");
+    // Which names are refused is the names' own test (tst_playernames); here
+    // what a box does with a refused name and with one it keeps.
     for (const char* box : {"Player1", "Player2"}) {
-      for (const char* name : {"Пухтик", "ПУХТИК", "пУхТиК", "ТигрЁша", "ЛЯЛЯ", "ляля", "лёва"}) {
-        QTest::addRow("%s %s", box, name) << box << QString::fromUtf8(name) << true;
-      }
-      for (const char* name :
-           {"тигреша", "лё ва", "Лёва2", "", "Пухтики", "Ляля ", " Ляля", "лёва "}) {
-        QTest::addRow("%s '%s'", box, name) << box << QString::fromUtf8(name) << false;
-      }
+      QTest::addRow("%s, refused", box) << box << QStringLiteral("ПУХТИК") << true;
+      QTest::addRow("%s, kept", box) << box << QStringLiteral("Ляля ") << false;
     }
   }
   void names() {
@@ -350,7 +347,7 @@ class MenuTest : public QObject {
   // the editing a second time.
   void refusalMessageDoesNotEndEditingAgain() {
     GameWindow window;
-    QtPlatform realDesktop;
+    QtDesktop realDesktop;
     window.desktop.realMessages = &realDesktop;
     int boxesShown = 0;
     QTimer closer;
@@ -379,7 +376,7 @@ class MenuTest : public QObject {
     QTemporaryDir dir;
     QFile records(dir.filePath(QStringLiteral("records.dat")));
     QVERIFY(records.open(QIODevice::WriteOnly));
-    records.write(QByteArray(44, '\x05'));
+    records.write(QByteArray(kRecordLength, '\x05'));
     records.close();
     QProcess child;
     child.setWorkingDirectory(dir.path());
@@ -391,7 +388,7 @@ class MenuTest : public QObject {
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     QVERIFY(records.open(QIODevice::ReadOnly));
-    QCOMPARE(records.readAll(), QByteArray(44, '\x05'));
+    QCOMPARE(records.readAll(), QByteArray(kRecordLength, '\x05'));
   }
 };
 

@@ -3,22 +3,16 @@
 // loop is stuck or a second signal comes.
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "RecordsOracle.h"
+
 namespace {
 
 const QString kGame = QStringLiteral(VKN_ORDERLY_GAME);
-
-QByteArray record(const QByteArray& name, int wins, int losses) {
-  QByteArray bytes(44, '\0');
-  bytes[0] = static_cast<char>(name.size());
-  bytes.replace(1, name.size(), name);
-  bytes[32] = static_cast<char>(wins);
-  bytes[36] = static_cast<char>(losses);
-  return bytes;
-}
 
 // The game, started in a folder of its own, and what it has said.
 class Game {
@@ -76,7 +70,8 @@ class OrderlyEndTest : public QObject {
     QTest::addColumn<QByteArray>("box");
     QTest::addColumn<int>("signal");
     QTest::addColumn<QByteArray>("records");
-    const QByteArray booked = record("Игрок 1", 1, 0) + record("Игрок 2", 0, 1);
+    const QByteArray booked =
+        vkn::testing::record("Игрок 1", 1, 0, 0) + vkn::testing::record("Игрок 2", 0, 1, 0);
     QTest::newRow("win message, SIGTERM")
         << "win" << QByteArray("box:Ура победил Игрок 1") << int{SIGTERM} << booked;
     QTest::newRow("win message, SIGHUP")
@@ -99,6 +94,41 @@ class OrderlyEndTest : public QObject {
     QVERIFY2(game.said().endsWith("ended\n"), game.said().constData());
     QFile file(dir.filePath(QStringLiteral("records.dat")));
     QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), records);
+  }
+
+  // The start-up message about an unreadable records file (here a FIFO) is
+  // up before the game's own event loop runs: a signal then closes it and
+  // ends the game at once, in order, the main window never shown.
+  void endsInOrderAtTheStartupMessage_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int{SIGTERM};
+    QTest::newRow("SIGHUP") << int{SIGHUP};
+  }
+
+  void endsInOrderAtTheStartupMessage() {
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("records.dat"))).constData(), 0600),
+        0);
+    Game game(dir.path(), {QStringLiteral("start")});
+    QVERIFY2(game.waitFor("box:нет доступа к файлу рекордов!"), game.said().constData());
+    game.signal(signal);
+    QCOMPARE(game.ended(), 0);
+    QCOMPARE(game.said(), QByteArray("box:нет доступа к файлу рекордов!\nended\n"));
+  }
+
+  // An orderly end that has begun but does not finish (its last try of the
+  // rounds never returns) is cut short at its limit, shortened here from
+  // the game's 20 seconds to one.
+  void stuckOrderlyEndIsCutShortAtItsLimit() {
+    QTemporaryDir dir;
+    Game game(dir.path(), {QStringLiteral("stuck-end"), QStringLiteral("3"), QStringLiteral("1")});
+    QVERIFY2(game.waitFor("ready"), game.said().constData());
+    game.signal(SIGTERM);
+    QVERIFY2(game.waitFor("ending"), game.said().constData());
+    QCOMPARE(game.ended(), 128 + SIGTERM);
+    QVERIFY(!game.said().contains("ended"));
   }
 
   // A game whose event loop is stuck ends all the same: when the loop has

@@ -27,13 +27,22 @@ long long differingPixels(const QImage& a, const QImage& b) {
   return count;
 }
 
-// The icon as read from the PNG files, one file for each size.
-QIcon iconFromFiles(const QString& name, const QList<int>& sides) {
-  QIcon icon;
+// What an icon of these files gives for a request of `device` pixels a side:
+// the smallest file at least that large, scaled down to the request, never a
+// smaller one blown up; beyond the largest file, the largest as it is.
+QPixmap pictureFromFiles(const QString& name, const QList<int>& sides, int device) {
+  int chosen = sides.last();
   for (int side : sides) {
-    icon.addFile(pngPath(QStringLiteral("%1-%2").arg(name).arg(side)), QSize(side, side));
+    if (side >= device) {
+      chosen = side;
+      break;
+    }
   }
-  return icon;
+  // Scaled as a pixmap, premultiplied, as an icon scales its pictures.
+  const QPixmap file(pngPath(QStringLiteral("%1-%2").arg(name).arg(chosen)));
+  return chosen > device
+             ? file.scaled(device, device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+             : file;
 }
 
 }  // namespace
@@ -69,39 +78,46 @@ class PicturesTest : public QObject {
   // larger picture and those larger than any, at scale 1 and 2.
   void iconsAsFromTheirFiles_data() {
     QTest::addColumn<QIcon>("icon");
-    QTest::addColumn<QIcon>("fromFiles");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("files");
     QTest::addColumn<int>("side");
     QTest::addColumn<qreal>("scale");
-    const QIcon exitFiles = iconFromFiles(QStringLiteral("exit"), {16, 32});
-    const QIcon infoFiles = iconFromFiles(QStringLiteral("info"), {16, 32});
-    const QIcon appFiles = iconFromFiles(QStringLiteral("appicon"), {16, 32, 48, 64});
-    const std::tuple<const char*, QIcon, QIcon> icons[] = {
-        {"exit", vkn::pictures::exitIcon(), exitFiles},
-        {"info", vkn::pictures::infoIcon(), infoFiles},
-        {"application", vkn::pictures::applicationIcon(), appFiles}};
-    for (const auto& [name, icon, fromFiles] : icons) {
-      for (int side : {16, 22, 24, 32, 48, 64, 128}) {
+    const std::tuple<const char*, QIcon, QString, QList<int>> icons[] = {
+        {"exit", vkn::pictures::exitIcon(), QStringLiteral("exit"), {16, 32}},
+        {"info", vkn::pictures::infoIcon(), QStringLiteral("info"), {16, 32}},
+        {"application", vkn::pictures::applicationIcon(), QStringLiteral("appicon"),
+         {16, 32, 48, 64}}};
+    for (const auto& [row, icon, name, files] : icons) {
+      for (int side : {8, 16, 22, 24, 32, 40, 48, 64, 128}) {
         for (qreal scale : {1.0, 2.0}) {
-          QTest::addRow("%s %d@%g", name, side, scale) << icon << fromFiles << side << scale;
+          QTest::addRow("%s %d@%g", row, side, scale) << icon << name << files << side << scale;
         }
       }
     }
   }
   void iconsAsFromTheirFiles() {
     QFETCH(QIcon, icon);
-    QFETCH(QIcon, fromFiles);
+    QFETCH(QString, name);
+    QFETCH(QList<int>, files);
     QFETCH(int, side);
     QFETCH(qreal, scale);
-    QCOMPARE(icon.availableSizes(), fromFiles.availableSizes());
-    const QPixmap shown = icon.pixmap(QSize(side, side), scale);
-    const QPixmap expected = fromFiles.pixmap(QSize(side, side), scale);
+    QList<QSize> sizes;
+    for (int file : files) {
+      sizes << QSize(file, file);
+    }
+    QCOMPARE(icon.availableSizes(), sizes);
+
+    const int device = qRound(side * scale);
+    const QPixmap expected = pictureFromFiles(name, files, device);
     QVERIFY(!expected.isNull());
+    const QPixmap shown = icon.pixmap(QSize(side, side), scale);
     QCOMPARE(shown.size(), expected.size());
-    QCOMPARE(shown.devicePixelRatio(), expected.devicePixelRatio());
     QCOMPARE(differingPixels(shown.toImage(), expected.toImage()), 0);
+    // The disabled and selected looks are the style's of that same picture.
+    const QIcon single(expected);
     for (QIcon::Mode mode : {QIcon::Disabled, QIcon::Selected}) {
       QCOMPARE(differingPixels(icon.pixmap(QSize(side, side), scale, mode).toImage(),
-                               fromFiles.pixmap(QSize(side, side), scale, mode).toImage()),
+                               single.pixmap(expected.size(), 1.0, mode).toImage()),
                0);
     }
   }

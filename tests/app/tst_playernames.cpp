@@ -22,6 +22,7 @@ void PlayerNamesTest::names_data() {
   QTest::newRow("capital Ё lowered") << QStringLiteral("ТигрЁша") << true;
   QTest::newRow("third character") << QStringLiteral("ЛЁВА") << true;
   QTest::newRow("fourth character") << QStringLiteral("Ляля") << true;
+  QTest::newRow("fourth, all capitals") << QStringLiteral("ЛЯЛЯ") << true;
   QTest::newRow("second, small letters") << QStringLiteral("тигрёша") << true;
 
   QTest::newRow("е for ё") << QStringLiteral("тигреша") << false;
@@ -39,6 +40,7 @@ void PlayerNamesTest::names_data() {
   QTest::newRow("empty") << QString() << false;
   QTest::newRow("default name") << QStringLiteral("Игрок 1") << false;
   QTest::newRow("part of a name") << QStringLiteral("Пух") << false;
+  QTest::newRow("a name and more") << QStringLiteral("Пухтики") << false;
   // Not normalised: е followed by a combining diaeresis is not ё.
   QTest::newRow("decomposed ё") << QStringLiteral("ле\u0308ва") << false;
 }

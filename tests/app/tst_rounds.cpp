@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include "GameWindow.h"
+#include "RecordsLock.h"
+#include "UnbookedRetry.h"
 
 using namespace vkn;
 using namespace vkn::testing;
@@ -313,6 +315,38 @@ class RoundsTest : public QObject {
     QVERIFY(!window.state().Player1Turn);
     window.click(5);
     QCOMPARE(window.boardText(), std::string("----0----"));
+  }
+
+  // The retry of rounds not yet booked runs only while one waits: an idle
+  // game never wakes. A lock held by another copy through the end of a
+  // round leaves the round waiting; once the lock is free the retry books
+  // it and stops; a reset forgets what waits, and the retry with it.
+  void retriesOnlyWhileARoundWaits() {
+    GameWindow window;
+    auto* pending = window.base->findChild<UnbookedRetry*>();
+    QVERIFY(pending != nullptr);
+    QVERIFY(!pending->retrying());
+    window.play({1, 4, 2, 5, 3});  // booked at once
+    QVERIFY(!pending->retrying());
+
+    for (const bool reset : {false, true}) {
+      auto other =
+          std::make_unique<RecordsLock>(QStringLiteral("records.dat"), RecordsFileLayer::plain());
+      QVERIFY(other->locked());
+      window.play({1, 4, 2, 5, 3});
+      QCOMPARE(window.records.unbookedRounds(), std::size_t(1));
+      QVERIFY(pending->retrying());
+      other.reset();
+      if (reset) {
+        window.item("MenuItem23")->trigger();
+        QCOMPARE(window.records.unbookedRounds(), std::size_t(0));
+        QVERIFY(!pending->retrying());
+      } else {
+        QTRY_COMPARE_WITH_TIMEOUT(window.records.unbookedRounds(), std::size_t(0), 20000);
+        QVERIFY(!pending->retrying());
+        QCOMPARE(recordText(window.recordsFile(), 0), QStringLiteral("Игрок 1 2/0/0"));
+      }
+    }
   }
 };
 

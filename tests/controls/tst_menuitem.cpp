@@ -9,8 +9,11 @@
 #include <QStyleOptionMenuItem>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
+#include "DesktopLook.h"
 #include "MenuItem.h"
 
 using vkn::MenuItem;
@@ -106,6 +109,16 @@ struct GameMenu {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(settings->action()).center());
   }
 };
+
+// Moves the pointer from one place to another in steps, as a real pointer's
+// motion events come: Qt 6.8's menus take a single jump after a key opened
+// them for no motion of the pointer.
+void pointAt(QWidget* widget, QPoint from, QPoint to) {
+  constexpr int kSteps = 8;
+  for (int step = 1; step <= kSteps; ++step) {
+    QTest::mouseMove(widget, from + (to - from) * step / kSteps);
+  }
+}
 
 // Sends a key to the innermost open menu.
 void key(Qt::Key k) {
@@ -272,7 +285,7 @@ void TestMenuItem::submenuOpeningRaisesClickEveryTime() {
   QStringList expected;
   for (int opening = 1; opening <= 3; ++opening) {
     if (how == "mouse") {
-      QTest::mouseMove(opponentMenu, itemCentre);
+      pointAt(opponentMenu, friendCentre, itemCentre);
     } else {
       if (opening == 1) {
         key(Qt::Key_Down);
@@ -285,7 +298,7 @@ void TestMenuItem::submenuOpeningRaisesClickEveryTime() {
 
     // Close the submenu again without choosing.
     if (how == "mouse") {
-      QTest::mouseMove(opponentMenu, friendCentre);
+      pointAt(opponentMenu, itemCentre, friendCentre);
       QTRY_VERIFY_WITH_TIMEOUT(!characters->isVisible(), 60000);
     } else {
       key(Qt::Key_Left);
@@ -381,32 +394,58 @@ QRect differing(const QImage& a, const QImage& b) {
 void TestMenuItem::radioMarkOfAnItemWithSubmenuIsDrawn_data() {
   QTest::addColumn<QString>("style");
   QTest::addColumn<bool>("styleDrawsIt");  // the style marks a checked item with a submenu
-  QTest::newRow("Fusion") << "Fusion" << true;
-  QTest::newRow("Windows") << "Windows" << true;
-  QTest::newRow("no mark beside an arrow") << "no mark beside an arrow" << false;
+  QTest::addColumn<bool>("dark");          // under a dark colour scheme
+  // Qt's own styles, and on the Windows platform those Qt picks on Windows
+  // 10 ("windowsvista") and 11 ("windows11", which follows Windows' dark
+  // mode).
+  const QStringList styles = QStringList{"Fusion", "Windows"} + vkn::testing::windowsStyles();
+  for (const QString& style : styles) {
+    for (const bool dark : {false, true}) {
+      QTest::addRow("%s, %s", qPrintable(style), dark ? "dark" : "light") << style << true << dark;
+    }
+  }
+  QTest::newRow("no mark beside an arrow") << "no mark beside an arrow" << false << false;
 }
 
 // "вельмотрон" owns the characters' submenu. Checked, it shows the radio
-// mark "друг" shows when that is checked, in the same place: whoever draws it.
+// mark "друг" shows when that is checked, in the same place and as plain to
+// see: whoever draws it.
 void TestMenuItem::radioMarkOfAnItemWithSubmenuIsDrawn() {
   QFETCH(QString, style);
   QFETCH(bool, styleDrawsIt);
-  const std::unique_ptr<QStyle> look = makeStyle(style);
+  QFETCH(bool, dark);
+  std::unique_ptr<QStyle> look = makeStyle(style);
   QVERIFY(look);
+  const vkn::testing::DesktopLook desktop(look.release(), dark);
 
   GameMenu menu;
   QMenu* opponentMenu = menu.opponent->subMenu();
-  opponentMenu->setStyle(look.get());
   menu.computer->setChecked(true);
   const QImage computerChecked = grabMenu(opponentMenu);
   menu.friendItem->setChecked(true);
   const QImage friendChecked = grabMenu(opponentMenu);
+  if (const QByteArray dir = qgetenv("VKN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    computerChecked.save(QString::fromLocal8Bit(dir) + "/opponent-menu-" + style +
+                         (dark ? "-dark" : "") + ".png");
+  }
 
   QAction* computer = menu.computer->action();
   QAction* friendAction = menu.friendItem->action();
   const QImage friendRow = rowOf(friendChecked, opponentMenu, friendAction);
-  const QRect friendMark = differing(friendRow, rowOf(computerChecked, opponentMenu, friendAction));
+  const QImage friendUnchecked = rowOf(computerChecked, opponentMenu, friendAction);
+  const QRect friendMark = differing(friendRow, friendUnchecked);
   QVERIFY2(!friendMark.isEmpty(), "no mark drawn for a checked radio item");
+  // Seen, not only drawn: light on a dark scheme, dark on a light one.
+  int contrast = 0;
+  for (int y = friendMark.top(); y <= friendMark.bottom(); ++y) {
+    for (int x = friendMark.left(); x <= friendMark.right(); ++x) {
+      contrast = std::max(
+          contrast, std::abs(qGray(friendRow.pixel(x, y)) - qGray(friendUnchecked.pixel(x, y))));
+    }
+  }
+  QVERIFY2(
+      contrast >= 96,
+      qPrintable(QStringLiteral("the mark stands out by %1 of 255 grey levels").arg(contrast)));
   QVERIFY2(
       rowOf(computerChecked, opponentMenu, computer).copy(friendMark) == friendRow.copy(friendMark),
       "the checked item that owns a submenu shows no radio mark where the others do");
@@ -415,7 +454,6 @@ void TestMenuItem::radioMarkOfAnItemWithSubmenuIsDrawn() {
     // Where the style draws the mark itself, the menu looks as Qt draws the
     // radio items of an exclusive action group: nothing is drawn twice.
     QMenu reference;
-    reference.setStyle(look.get());
     QActionGroup group(&reference);
     QAction* referenceFriend = reference.addAction("друг");
     QAction* referenceComputer = reference.addAction("вельмотрон");
@@ -429,11 +467,12 @@ void TestMenuItem::radioMarkOfAnItemWithSubmenuIsDrawn() {
       group.addAction(action);
     }
     referenceComputer->setChecked(true);
-    QCOMPARE(computerChecked, grabMenu(&reference));
-  }
-
-  if (const QByteArray dir = qgetenv("VKN_SCREENSHOT_DIR"); !dir.isEmpty()) {
-    computerChecked.save(QString::fromLocal8Bit(dir) + "/opponent-menu-" + style + ".png");
+    // Row by row (the frame's corners may take what lies under a menu).
+    const QImage referencePicture = grabMenu(&reference);
+    QCOMPARE(rowOf(computerChecked, opponentMenu, friendAction),
+             rowOf(referencePicture, &reference, referenceFriend));
+    QCOMPARE(rowOf(computerChecked, opponentMenu, computer),
+             rowOf(referencePicture, &reference, referenceComputer));
   }
 }
 

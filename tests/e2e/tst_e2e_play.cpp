@@ -23,10 +23,11 @@
 
 #include "BoardPicture.h"
 #include "GameUnderTest.h"
-#include "RecordsBytes.h"
+#include "RecordsOracle.h"
 #include "XDesktop.h"
 
-using namespace vkn::e2e;
+using namespace vkn::testing;
+using namespace vkn::testing;
 
 namespace {
 

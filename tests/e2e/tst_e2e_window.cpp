@@ -14,7 +14,7 @@
 #include "GameUnderTest.h"
 #include "XDesktop.h"
 
-using namespace vkn::e2e;
+using namespace vkn::testing;
 
 namespace {
 

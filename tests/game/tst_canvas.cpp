@@ -5,6 +5,7 @@
 
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
+#include "DesktopLook.h"
 
 using namespace vkn;
 
@@ -92,7 +93,7 @@ class CanvasTest : public QObject {
     QFETCH(QString, mark);
     QFETCH(int, cell);
     BoardCanvas canvas;
-    canvas.setFont(QStringLiteral("Verdana"), 95);
+    canvas.setTextFont(QStringLiteral("Verdana"), 95);
     const Point origin = cellGeometry(cell).textOrigin;
     canvas.TextOut(origin.x, origin.y, mark);
     const QImage image = canvas.boardPixels();
@@ -112,69 +113,72 @@ class CanvasTest : public QObject {
   }
 
   // The board keeps its own black on white under any colour scheme of the
-  // desktop: the marks are black, not the palette's text colour.
+  // desktop and any of Qt's styles (on the Windows platform also those Qt
+  // picks on Windows, "windowsvista" and "windows11", which follows Windows'
+  // dark mode): the marks are black on white, not in the palette's colours.
   void marksAreBlackUnderAnyPalette_data() {
-    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("mark");
-    QPalette dark;
-    for (auto [role, color] : {std::pair{QPalette::Window, QColor(0x2d, 0x2d, 0x2d)},
-                               {QPalette::WindowText, QColor(0xee, 0xee, 0xee)},
-                               {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
-                               {QPalette::Text, QColor(0xf0, 0xf0, 0xf0)},
-                               {QPalette::Button, QColor(0x35, 0x35, 0x35)},
-                               {QPalette::ButtonText, QColor(Qt::white)}}) {
-      dark.setColor(role, color);
-    }
-    QPalette highContrast;
-    for (auto [role, color] : {std::pair{QPalette::Window, QColor(Qt::black)},
-                               {QPalette::WindowText, QColor(Qt::yellow)},
-                               {QPalette::Base, QColor(Qt::black)},
-                               {QPalette::Text, QColor(Qt::white)},
-                               {QPalette::Button, QColor(Qt::black)},
-                               {QPalette::ButtonText, QColor(Qt::yellow)}}) {
-      highContrast.setColor(role, color);
-    }
-    const std::pair<const char*, QPalette> palettes[] = {
-        {"default", QApplication::palette()}, {"dark", dark}, {"high contrast", highContrast}};
-    for (const auto& [name, palette] : palettes) {
-      for (const char* mark : {"X", "0"}) {
-        QTest::addRow("%s, %s", name, mark) << palette << QString::fromLatin1(mark);
+    const QStringList styles = QStringList{"Fusion", "Windows"} + testing::windowsStyles();
+    for (const QString& style : styles) {
+      for (const char* scheme : {"light", "dark", "high contrast"}) {
+        for (const char* mark : {"X", "0"}) {
+          QTest::addRow("%s, %s, %s", qPrintable(style), scheme, mark)
+              << style << QString::fromLatin1(scheme) << QString::fromLatin1(mark);
+        }
       }
     }
   }
   void marksAreBlackUnderAnyPalette() {
-    QFETCH(QPalette, palette);
+    QFETCH(QString, style);
+    QFETCH(QString, scheme);
     QFETCH(QString, mark);
-    const QPalette before = QApplication::palette();
-    QApplication::setPalette(palette);
+    const testing::DesktopLook desktop(style, scheme == QLatin1String("dark"));
+    if (scheme == QLatin1String("high contrast")) {
+      QPalette highContrast;
+      for (auto [role, color] : {std::pair{QPalette::Window, QColor(Qt::black)},
+                                 {QPalette::WindowText, QColor(Qt::yellow)},
+                                 {QPalette::Base, QColor(Qt::black)},
+                                 {QPalette::Text, QColor(Qt::white)},
+                                 {QPalette::Button, QColor(Qt::black)},
+                                 {QPalette::ButtonText, QColor(Qt::yellow)}}) {
+        highContrast.setColor(role, color);
+      }
+      QApplication::setPalette(highContrast);
+    }
     QWidget window;
-    window.setPalette(palette);
     auto* canvas = new BoardCanvas(&window);
-    canvas->setFont(QStringLiteral("Verdana"), 95);
+    canvas->setTextFont(QStringLiteral("Verdana"), 95);
     const Point origin = cellGeometry(5).textOrigin;
     canvas->TextOut(origin.x, origin.y, mark);
-    QApplication::setPalette(before);
 
     const QImage image = canvas->boardPixels();
     const Rect hit = cellGeometry(5).hitArea;
     int dark = 0;
+    int light = 0;
+    int pixels = 0;
     for (int y = hit.y1 + 1; y < hit.y2; ++y) {
       for (int x = hit.x1 + 1; x < hit.x2; ++x) {
         dark += isDark(image.pixel(x, y)) ? 1 : 0;
+        light += qGray(image.pixel(x, y)) > 224 ? 1 : 0;
+        ++pixels;
       }
     }
-    // A mark's strokes cover several hundred pixels.
+    // A mark's strokes cover several hundred pixels, on a white cell.
     QVERIFY2(dark >= 400, qPrintable(QStringLiteral("%1 dark pixels").arg(dark)));
+    QVERIFY2(light >= pixels / 2,
+             qPrintable(QStringLiteral("%1 of %2 pixels white").arg(light).arg(pixels)));
   }
 
+  // One picture pixel per device pixel: two per board pixel where CTest runs
+  // this at a scale of 2 (tst_canvas_hidpi), else one.
   void pictureHasDeviceResolution() {
     BoardCanvas canvas;
-    const qreal ratio = canvas.picture().devicePixelRatio();
-    QCOMPARE(canvas.picture().width(), qRound(300 * ratio));
-    QCOMPARE(ratio, std::max<qreal>(1.0, std::ceil(qApp->devicePixelRatio())));
-    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2")) {
-      QCOMPARE(ratio, 2.0);
-    }
+    const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2") ? 2.0 : 1.0;
+    QCOMPARE(canvas.picture().devicePixelRatio(), ratio);
+    QCOMPARE(canvas.picture().size(), QSize(300, 300) * ratio);
+    QCOMPARE(canvas.boardPixels().size(), QSize(300, 300));
   }
 };
 

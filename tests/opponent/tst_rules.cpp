@@ -6,9 +6,9 @@
 #include "Ticks.h"
 
 using namespace vkn;
-using vkn::test::admittedAt;
-using vkn::test::firstTick;
-using vkn::test::FixedTick;
+using vkn::testing::admittedAt;
+using vkn::testing::firstTick;
+using vkn::testing::FixedTick;
 
 namespace {
 
@@ -178,20 +178,16 @@ void RulesTest::moves() {
   });
   QVERIFY2(tick.has_value(), "no tick gives these draws");
 
-  GameState state = position(board, level);
-  const GameState before = state;
+  const GameState state = position(board, level);
   ComputerMove move([t = *tick] { return t; });
-  QCOMPARE(move.reciprocalmove(state), expected);
+  const ComputerChoice choice = move.reciprocalmove(state);
+  QCOMPARE(choice.cell, expected);
   if (bound != 0) {
     QCOMPARE(move.RandomPick(), value);
   }
   if (admittedAfter >= 0) {
-    QCOMPARE(state.Admitted, admittedAfter == 1);
+    QCOMPARE(choice.admitted, admittedAfter == 1);
   }
-  // Choosing never touches the board or the turn.
-  QCOMPARE(state.Cells, before.Cells);
-  QCOMPARE(state.Occupied, before.Occupied);
-  QCOMPARE(state.Player1Turn, before.Player1Turn);
 }
 
 // Every gated rule that is reached draws its own admission first, whatever
@@ -231,9 +227,8 @@ void RulesTest::thresholdIsStrict() {
   for (const auto& [level, admitted] : {std::pair{2, false}, std::pair{3, true}}) {
     GameState state = position("X---0---X", level);
     ComputerMove move([] { return 0u; });
-    move.admission(state);
+    QCOMPARE(move.admission(state), admitted);
     QCOMPARE(move.RandomPick(), 55);
-    QCOMPARE(state.Admitted, admitted);
   }
 }
 
@@ -242,8 +237,7 @@ void RulesTest::unknownLevelKeepsAdmitted() {
     GameState state = position("---------", 0);
     state.Admitted = admitted;
     ComputerMove move([] { return 7u; });
-    move.admission(state);
-    QCOMPARE(state.Admitted, admitted);
+    QCOMPARE(move.admission(state), admitted);
     QCOMPARE(move.RandomPick(), DrawBelow(101, 7));
   }
 }

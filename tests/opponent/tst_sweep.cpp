@@ -12,8 +12,8 @@
 #include "WinLines.h"
 
 using namespace vkn;
-using vkn::test::admittedAt;
-using vkn::test::firstTick;
+using vkn::testing::admittedAt;
+using vkn::testing::firstTick;
 
 namespace {
 
@@ -27,10 +27,11 @@ struct Reachable {
 };
 
 void explore(GameState& state, Reachable& found) {
-  if (!completedLines(state).empty()) {
+  const RoundEnd end = roundEnd(state);
+  if (!end.lines.empty()) {
     return;
   }
-  if (state.boardFull()) {
+  if (end.result == RoundResult::Draw) {
     found.full.insert(state.boardText());
     return;
   }
@@ -74,7 +75,7 @@ class SweepTest : public QObject {
 
  private slots:
   void initTestCase();
-  void everyMovePlacesOneZeroOnAFreeCell();
+  void everyMoveChoosesAFreeCell();
   void everyOutputGivesAFreeCell();
   void fullBoardPlacesNothing();
   void answersOfOnePosition_data();
@@ -95,7 +96,7 @@ void SweepTest::initTestCase() {
 
 // Through the game's own tick path: a fixed tick per move, and a tick that
 // moves on between draws, as when the millisecond changes inside a move.
-void SweepTest::everyMovePlacesOneZeroOnAFreeCell() {
+void SweepTest::everyMoveChoosesAFreeCell() {
   for (int level = 1; level <= 4; ++level) {
     const std::vector<std::uint32_t> ticks = sweepTicks();
     for (const std::string& board : boards_.computerToMove) {
@@ -106,21 +107,9 @@ void SweepTest::everyMovePlacesOneZeroOnAFreeCell() {
         state.setBoard(board);
         state.Player1Turn = false;
         state.Level = static_cast<std::uint8_t>(level);
-        const GameState before = state;
         ComputerMove move([&] { return moving ? tick++ : tick; });
-        const int cell = move.reciprocalmove(state);
-        QVERIFY2(cell >= 1 && cell <= 9 && !before.Occupied[cell], board.c_str());
-        QCOMPARE(state.Cells, before.Cells);
-        QCOMPARE(state.Occupied, before.Occupied);
-        QCOMPARE(state.Player1Turn, false);
-        state.placeMark(cell, Mark2);
-        int changed = 0;
-        for (int k = 1; k <= 9; ++k) {
-          changed += state.Cells[k] != before.Cells[k] ? 1 : 0;
-        }
-        QCOMPARE(changed, 1);
-        QCOMPARE(state.Cells[cell], Mark2);
-        QVERIFY(state.Player1Turn);
+        const int cell = move.reciprocalmove(state).cell;
+        QVERIFY2(cell >= 1 && cell <= 9 && !state.Occupied[cell], board.c_str());
       }
     }
   }
@@ -156,15 +145,11 @@ void SweepTest::fullBoardPlacesNothing() {
           state.Level = static_cast<std::uint8_t>(level);
           state.Player1Turn = turn;
           state.Admitted = !admittedAt(level, tick);
-          const GameState before = state;
           ComputerMove move([tick] { return tick; });
-          QCOMPARE(move.reciprocalmove(state), 0);
-          QCOMPARE(state.Admitted, admittedAt(level, tick));
+          const ComputerChoice choice = move.reciprocalmove(state);
+          QCOMPARE(choice.cell, 0);
+          QCOMPARE(choice.admitted, admittedAt(level, tick));
           QCOMPARE(move.RandomPick(), DrawBelow(101, tick));
-          state.Admitted = before.Admitted;
-          QCOMPARE(state.Cells, before.Cells);
-          QCOMPARE(state.Occupied, before.Occupied);
-          QCOMPARE(state.Player1Turn, before.Player1Turn);
         }
       }
     }
@@ -204,9 +189,8 @@ void SweepTest::answersOfOnePosition() {
 
   Cells seen;
   for (std::uint32_t tick = 0; tick < ticks; ++tick) {
-    GameState state = start;
     ComputerMove move([tick] { return tick; });
-    const int cell = move.reciprocalmove(state);
+    const int cell = move.reciprocalmove(start).cell;
     if (!answers.contains(cell)) {
       QFAIL(qPrintable(QStringLiteral("tick %1 answers %2").arg(tick).arg(cell)));
     }

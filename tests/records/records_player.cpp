@@ -27,9 +27,9 @@
 
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
-#include "FakePlatform.h"
+#include "DesktopFileLayer.h"
+#include "FakeDesktop.h"
 #include "OrderlyEnd.h"
-#include "PlatformFileLayer.h"
 #include "RecordsFile.h"
 #include "RecordsGrid.h"
 #include "RecordsWindow.h"
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
   }
   const QByteArray action = argv[2];
 
-  vkn::testing::FakePlatform desktop;
-  vkn::PlatformFileLayer files(desktop);
+  vkn::testing::FakeDesktop desktop;
+  vkn::DesktopFileLayer files(desktop);
   vkn::RecordsFile records(QStringLiteral("records.dat"), files);
   vkn::TBase base(desktop, records);
   vkn::TForm1 form1(&base, desktop, records);

@@ -26,26 +26,29 @@ class RecordCodecTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(int, value);
     // The same value in each of the three counters, the others zero.
-    for (const int offset : {32, 36, 40}) {
-      QByteArray raw(44, '\0');
+    using namespace vkn::testing;
+    for (const int offset : {kWinsAt, kLossesAt, kDrawsAt}) {
+      QByteArray raw(kRecordLength, '\0');
       raw.replace(offset, 4, bytes);
-      const vkn::TRecordEntry entry = vkn::decodeRecord(vkn::RecordBytes(raw.constData(), 44));
-      QCOMPARE(entry.Wins, offset == 32 ? value : 0);
-      QCOMPARE(entry.Losses, offset == 36 ? value : 0);
-      QCOMPARE(entry.Draws, offset == 40 ? value : 0);
+      const vkn::TRecordEntry entry =
+          vkn::decodeRecord(vkn::RecordBytes(raw.constData(), vkn::kRecordSize));
+      QCOMPARE(entry.Wins, offset == kWinsAt ? value : 0);
+      QCOMPARE(entry.Losses, offset == kLossesAt ? value : 0);
+      QCOMPARE(entry.Draws, offset == kDrawsAt ? value : 0);
     }
   }
 
   void everyByteSurvivesDecodeAndEncode() {
     QRandomGenerator random(44);
     for (int round = 0; round < 1000; ++round) {
-      QByteArray raw(44, '\0');
+      QByteArray raw(vkn::testing::kRecordLength, '\0');
       for (char& byte : raw) {
         byte = static_cast<char>(random.bounded(256));
       }
-      const vkn::TRecordEntry entry = vkn::decodeRecord(vkn::RecordBytes(raw.constData(), 44));
-      QByteArray again(44, '\x5a');
-      vkn::encodeRecord(entry, vkn::MutableRecordBytes(again.data(), 44));
+      const vkn::TRecordEntry entry =
+          vkn::decodeRecord(vkn::RecordBytes(raw.constData(), vkn::kRecordSize));
+      QByteArray again(vkn::testing::kRecordLength, '\x5a');
+      vkn::encodeRecord(entry, vkn::MutableRecordBytes(again.data(), vkn::kRecordSize));
       QCOMPARE(again.toHex(), raw.toHex());
     }
   }
@@ -78,22 +81,22 @@ class RecordCodecTest : public QObject {
   void damagedNames_data() {
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<QString>("shown");
-    QByteArray overlong = fixture::record(QByteArray(30, 'n'), 0, 0, 0, 'j');
+    QByteArray overlong = vkn::testing::record(QByteArray(30, 'n'), 0, 0, 0, 'j');
     overlong[0] = static_cast<char>(255);
     QTest::newRow("length byte above 30") << overlong << QString(30, u'n');
-    QTest::newRow("not UTF-8") << fixture::record(QByteArray("a\xff"
-                                                             "b"),
-                                                  0, 0, 0)
+    QTest::newRow("not UTF-8") << vkn::testing::record(QByteArray("a\xff"
+                                                                  "b"),
+                                                       0, 0, 0)
                                << QStringLiteral("a\uFFFDb");
     // A name cut inside a letter by another writer.
-    QTest::newRow("cut letter") << fixture::record(QByteArray("\xd0\x98\xd0"), 0, 0, 0)
+    QTest::newRow("cut letter") << vkn::testing::record(QByteArray("\xd0\x98\xd0"), 0, 0, 0)
                                 << QStringLiteral("И\uFFFD");
   }
 
   void damagedNames() {
     QFETCH(QByteArray, raw);
     QFETCH(QString, shown);
-    QCOMPARE(vkn::decodeRecord(vkn::RecordBytes(raw.constData(), 44)).name(), shown);
+    QCOMPARE(vkn::decodeRecord(vkn::RecordBytes(raw.constData(), vkn::kRecordSize)).name(), shown);
   }
 
   void incompleteTailIsNoRecord_data() {
@@ -110,7 +113,7 @@ class RecordCodecTest : public QObject {
     QFETCH(int, records);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("records.dat"));
-    QVERIFY(fixture::writeFile(path, QByteArray(size, '\x01')));
+    QVERIFY(vkn::testing::writeFile(path, QByteArray(size, '\x01')));
     const vkn::OpenedRecords opened = vkn::RecordsFile(path).open();
     QCOMPARE(opened.state, vkn::RecordsFileState::Read);
     QCOMPARE(opened.snapshot->count(), qint64{records});

@@ -15,20 +15,6 @@ namespace {
 const QByteArray kName1 = "P1";
 const QByteArray kName2(30, 'Q');
 
-QByteArray nameOf(const QByteArray& contents, int record) {
-  const int at = record * 44;
-  const int length = qMin(static_cast<unsigned char>(contents[at]), uchar(30));
-  return contents.mid(at + 1, length);
-}
-
-std::int32_t counter(const QByteArray& contents, int at) {
-  std::uint32_t bits = 0;
-  for (int i = 3; i >= 0; --i) {
-    bits = (bits << 8) | static_cast<unsigned char>(contents[at + i]);
-  }
-  return static_cast<std::int32_t>(bits);
-}
-
 QByteArray randomFile(QRandomGenerator& random) {
   QByteArray bytes(random.bounded(700), '\0');
   for (char& byte : bytes) {
@@ -36,11 +22,11 @@ QByteArray randomFile(QRandomGenerator& random) {
   }
   // Some records carry the players' names, with junk after the name; player
   // 2's name is 30 bytes long so that a length byte above 30 still spells it.
-  for (int record = 0; record < bytes.size() / 44; ++record) {
+  for (qsizetype record = 0; record < vkn::testing::recordCount(bytes); ++record) {
     const int roll = random.bounded(6);
     if (roll < 2) {
       const QByteArray& name = roll == 0 ? kName1 : kName2;
-      const int at = record * 44;
+      const qsizetype at = vkn::testing::recordAt(record);
       bytes[at] = static_cast<char>(name.size());
       if (roll == 1 && random.bounded(2) == 1) {
         bytes[at] = static_cast<char>(31 + random.bounded(225));
@@ -63,10 +49,10 @@ class RecordsDamagedTest : public QObject {
     const QString path = dir.filePath(QStringLiteral("records.dat"));
     for (int round = 0; round < 300; ++round) {
       const QByteArray before = randomFile(random);
-      QVERIFY(fixture::writeFile(path, before));
-      const int count = static_cast<int>(before.size() / 44);
+      QVERIFY(vkn::testing::writeFile(path, before));
+      const auto count = static_cast<int>(vkn::testing::recordCount(before));
 
-      const fixture::LoadedRecords loaded = fixture::loadRecords(path);
+      const vkn::testing::LoadedRecords loaded = vkn::testing::loadRecords(path);
       QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
       QCOMPARE(loaded.records.size(), std::size_t(count));
       for (const vkn::TRecordEntry& entry : loaded.records) {
@@ -75,33 +61,37 @@ class RecordsDamagedTest : public QObject {
 
       QVERIFY(vkn::RecordsFile(path).save(vkn::RoundResult::Player1Won, QString::fromUtf8(kName1),
                                           QString::fromUtf8(kName2)));
-      const QByteArray after = fixture::readFile(path);
+      const QByteArray after = vkn::testing::readFile(path);
       bool found1 = false;
       bool found2 = false;
       for (int record = 0; record < count; ++record) {
-        const QByteArray name = nameOf(before, record);
-        QByteArray expected = before.mid(record * 44, 44);
+        const QByteArray name = vkn::testing::nameAt(before, record);
+        QByteArray expected =
+            before.mid(vkn::testing::recordAt(record), vkn::testing::kRecordLength);
+        const auto countOne = [&](int at) {
+          vkn::testing::putInt32(
+              expected, at,
+              static_cast<std::int32_t>(
+                  static_cast<std::uint32_t>(vkn::testing::int32At(expected, at)) + 1));
+        };
         if (name == kName1) {
-          fixture::putInt32(
-              expected, 32,
-              static_cast<std::int32_t>(static_cast<std::uint32_t>(counter(expected, 32)) + 1));
+          countOne(vkn::testing::kWinsAt);
           found1 = true;
         } else if (name == kName2) {
-          fixture::putInt32(
-              expected, 36,
-              static_cast<std::int32_t>(static_cast<std::uint32_t>(counter(expected, 36)) + 1));
+          countOne(vkn::testing::kLossesAt);
           found2 = true;
         }
-        QCOMPARE(after.mid(record * 44, 44).toHex(), expected.toHex());
+        QCOMPARE(after.mid(vkn::testing::recordAt(record), vkn::testing::kRecordLength).toHex(),
+                 expected.toHex());
       }
       QByteArray rest;
       if (found1 && found2) {
-        rest = before.mid(count * 44);  // the tail, untouched
+        rest = before.mid(vkn::testing::recordAt(count));  // the tail, untouched
       } else {
-        rest = (found1 ? QByteArray() : fixture::record(kName1, 1, 0, 0)) +
-               (found2 ? QByteArray() : fixture::record(kName2, 0, 1, 0));
+        rest = (found1 ? QByteArray() : vkn::testing::record(kName1, 1, 0, 0)) +
+               (found2 ? QByteArray() : vkn::testing::record(kName2, 0, 1, 0));
       }
-      QCOMPARE(after.mid(count * 44).toHex(), rest.toHex());
+      QCOMPARE(after.mid(vkn::testing::recordAt(count)).toHex(), rest.toHex());
     }
   }
 };

@@ -16,11 +16,14 @@
 
 #include "FailingFileLayer.h"
 #include "HardLink.h"
+#include "Journals.h"
+#include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 #include "RecordsLock.h"
+#include "UnbookedFiles.h"
 
-using fixture::record;
+using vkn::testing::record;
 
 namespace {
 
@@ -70,7 +73,7 @@ class RecordsFaultsTest : public QObject {
     QVERIFY(run(operation, clean.filePath(kName), layer_));
     const int steps = layer_.steps;
     const int replaceStep = layer_.replaceStep;
-    const QByteArray after = fixture::readFile(clean.filePath(kName));
+    const QByteArray after = vkn::testing::readFile(clean.filePath(kName));
     QVERIFY(steps >= 4);           // at least lock, open, write, commit
     QCOMPARE(layer_.replaced, 1);  // whole, not in place
 
@@ -83,22 +86,32 @@ class RecordsFaultsTest : public QObject {
         // A refused replace leaves the old file as it was: written in place.
         QVERIFY(done);
         QCOMPARE(layer_.replaced, 0);
-        QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
-        QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+        QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
+        QCOMPARE(vkn::testing::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+        continue;
+      }
+      if (failAt == replaceStep + 1) {
+        // The new file is in place, but its name may not be on disk: not
+        // saved, and not tried again either (it would count twice).
+        QCOMPARE(layer_.calls.last(), QStringLiteral("sync folder of records.dat"));
+        QVERIFY(!done);
+        QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
+        QCOMPARE(vkn::testing::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
         continue;
       }
       QVERIFY2(!done, qPrintable(QString::number(failAt)));
       if (before.isNull()) {
-        QCOMPARE(fixture::entries(dir.path()), QStringList());
+        QCOMPARE(vkn::testing::entries(dir.path()), QStringList());
       } else {
-        QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
-        QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
+        QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
+        QCOMPARE(vkn::testing::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
       }
     }
   }
 
   // The new copy is on disk before it takes the old file's place: a crash
-  // just after the replace must not leave a file whose blocks never came.
+  // just after the replace must not leave a file whose blocks never came;
+  // and the replace is, before the save returns.
   void copyIsDurableBeforeTheReplace_data() {
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QByteArray>("before");  // null: no file
@@ -125,6 +138,8 @@ class RecordsFaultsTest : public QObject {
                    !calls[call].startsWith(QLatin1String("resize records.dat.tmp")),
                qPrintable(calls.join(QLatin1String(", "))));
     }
+    // And the new name is on disk before the save returns.
+    QCOMPARE(calls.last(), QStringLiteral("sync folder of records.dat"));
   }
 
   // A round that waited in vain for another copy's lock stays pending and
@@ -143,36 +158,36 @@ class RecordsFaultsTest : public QObject {
     QVERIFY(!file.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"),
                        QStringLiteral("Игрок 2")));
     QVERIFY(layer_.waits > 0);
-    QCOMPARE(file.pendingRounds(), std::size_t(1));
-    QCOMPARE(fixture::readFile(path), before);
+    QCOMPARE(file.unbookedRounds(), std::size_t(1));
+    QCOMPARE(vkn::testing::readFile(path), before);
 
     layer_.waits = 0;
-    QVERIFY(!file.bookPending(vkn::RecordsLock::Wait::No));
+    QVERIFY(!file.bookUnbooked(vkn::RecordsLock::Wait::No));
     QCOMPARE(layer_.waits, 0);
-    QCOMPARE(file.pendingRounds(), std::size_t(1));
+    QCOMPARE(file.unbookedRounds(), std::size_t(1));
 
     other.reset();
     // The next round books the pending one first.
     QVERIFY(file.save(vkn::RoundResult::Player2Won, QStringLiteral("Игрок 1"),
                       QStringLiteral("Новичок")));
-    QCOMPARE(file.pendingRounds(), std::size_t(0));
+    QCOMPARE(file.unbookedRounds(), std::size_t(0));
     const QByteArray booked =
         record("Игрок 1", 2, 1, 0) + record("Игрок 2", 0, 2, 0) + record("Новичок", 1, 0, 0);
-    QCOMPARE(fixture::readFile(path).toHex(' '), booked.toHex(' '));
-    QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
-    QCOMPARE(fixture::readFile(path), booked);
+    QCOMPARE(vkn::testing::readFile(path).toHex(' '), booked.toHex(' '));
+    QVERIFY(file.bookUnbooked(vkn::RecordsLock::Wait::No));
+    QCOMPARE(vkn::testing::readFile(path), booked);
 
     // Pending, then reset: the reset's one record, and nothing lands after.
     other = std::make_unique<vkn::RecordsLock>(path, vkn::RecordsFileLayer::plain());
     QVERIFY(!file.save(vkn::RoundResult::Draw, QStringLiteral("a"), QStringLiteral("b")));
     QVERIFY(!file.reset());
-    QCOMPARE(file.pendingRounds(), std::size_t(1));
+    QCOMPARE(file.unbookedRounds(), std::size_t(1));
     other.reset();
     QVERIFY(file.reset());
-    QCOMPARE(file.pendingRounds(), std::size_t(0));
-    QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
-    QCOMPARE(fixture::readFile(path), record("Игрок 1", 0, 0, 0));
-    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+    QCOMPARE(file.unbookedRounds(), std::size_t(0));
+    QVERIFY(file.bookUnbooked(vkn::RecordsLock::Wait::No));
+    QCOMPARE(vkn::testing::readFile(path), record("Игрок 1", 0, 0, 0));
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
   }
 
   // Wherever the new copy cannot take the file's place (a bind-mounted file
@@ -180,7 +195,8 @@ class RecordsFaultsTest : public QObject {
   // sharing violation), the old file is still there: written in place. So
   // it is where no copy can be made for lack of rights: one that cannot be
   // given the file's owner (a file of another user in a folder of one's
-  // own), or a folder that takes no new file at all (nor a journal).
+  // own), or a folder that takes no new file at all, where the journal is
+  // kept with the file, or where that cannot be either, there is none.
   void refusedReplaceWritesInPlace_data() {
     QTest::addColumn<QString>("call");
     QTest::addColumn<vkn::FileError>("error");
@@ -190,27 +206,40 @@ class RecordsFaultsTest : public QObject {
     QTest::newRow("replace, other error") << "replace" << vkn::FileError::Failed << true;
     QTest::newRow("replace, no room") << "replace" << vkn::FileError::NoRoom << true;
     QTest::newRow("copy denied its owner") << "copy" << vkn::FileError::Denied << true;
-    QTest::newRow("folder takes no new file") << "create" << vkn::FileError::Denied << false;
+    QTest::newRow("folder takes no new file") << "create" << vkn::FileError::Denied << true;
+    QTest::newRow("folder takes no new file, no notes kept")
+        << "create,note" << vkn::FileError::Denied << false;
   }
 
   void refusedReplaceWritesInPlace() {
     QFETCH(QString, call);
     QFETCH(vkn::FileError, error);
     QFETCH(bool, journaled);
+    {
+      const QTemporaryDir probe;
+      const bool notes = vkn::testing::keepsNotes(probe.path());
+      if (error == vkn::FileError::Busy && !notes) {
+        QSKIP(
+            "a mount of its own is not written where no notes are kept with a file (see "
+            "otherNameWithoutNotesIsNotWritten)");
+      }
+      journaled = journaled && notes;
+    }
     for (const Operation operation : {Operation::Save, Operation::Reset}) {
       QTemporaryDir dir;
       prepare(dir.path(), record("Игрок 1", 1, 0, 0));
       layer_.reset(0, error);
-      layer_.failOn = QStringList{call};
+      layer_.failOn = call.split(QLatin1Char(','));
       QVERIFY(run(operation, dir.filePath(kName), layer_));
       QCOMPARE(layer_.replaced, 0);
       QCOMPARE(
-          fixture::readFile(dir.filePath(kName)).toHex(' '),
+          vkn::testing::readFile(dir.filePath(kName)).toHex(' '),
           (operation == Operation::Save ? record("Игрок 1", 1, 0, 1) + record("Новичок", 0, 0, 1)
                                         : record("Игрок 1", 0, 0, 0))
               .toHex(' '));
-      QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
-      QCOMPARE(layer_.calls.contains(QStringLiteral("sync records.dat.journal")), journaled);
+      QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
+      QCOMPARE(layer_.calls.contains(QStringLiteral("write note journal of records.dat")),
+               journaled);
     }
   }
 
@@ -220,17 +249,150 @@ class RecordsFaultsTest : public QObject {
     QTemporaryDir dir;
     prepare(dir.path(), record("Игрок 1", 1, 0, 0));
     const QString second = dir.filePath(QStringLiteral("second.dat"));
-    if (!fixture::hardLink(dir.filePath(kName), second)) {
+    if (!vkn::testing::hardLink(dir.filePath(kName), second)) {
       QSKIP("no hard links here");
+    }
+    if (!vkn::testing::keepsNotes(dir.path())) {
+      QSKIP(
+          "a file of two names is not written where no notes are kept with a file (see "
+          "otherNameWithoutNotesIsNotWritten)");
     }
     layer_.reset();
     QVERIFY(run(Operation::Save, dir.filePath(kName), layer_));
     QCOMPARE(layer_.replaced, 0);
     const QByteArray after = record("Игрок 1", 1, 0, 1) + record("Новичок", 0, 0, 1);
-    QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
-    QCOMPARE(fixture::readFile(second).toHex(' '), after.toHex(' '));
+    QCOMPARE(vkn::testing::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+    QCOMPARE(vkn::testing::readFile(second).toHex(' '), after.toHex(' '));
     QVERIFY(run(Operation::Reset, dir.filePath(kName), layer_));
-    QCOMPARE(fixture::readFile(second), record("Игрок 1", 0, 0, 0));
+    QCOMPARE(vkn::testing::readFile(second), record("Игрок 1", 0, 0, 0));
+  }
+
+  // A file reached through another name or mount, where the file system
+  // keeps no notes with a file: a journal beside this name would not be
+  // found through the other, so nothing is written at all; the player is
+  // told why, once, and the round stays pending.
+  void otherNameWithoutNotesIsNotWritten_data() {
+    QTest::addColumn<bool>("mount");
+    QTest::newRow("a second name") << false;
+    QTest::newRow("a mount of its own") << true;
+  }
+
+  void otherNameWithoutNotesIsNotWritten() {
+    QFETCH(bool, mount);
+    QTemporaryDir dir;
+    const QByteArray before = record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0);
+    prepare(dir.path(), before);
+    QStringList entries{kName};
+    if (!mount) {
+      if (!vkn::testing::hardLink(dir.filePath(kName),
+                                  dir.filePath(QStringLiteral("second.dat")))) {
+        QSKIP("no hard links here");
+      }
+      entries.append(QStringLiteral("second.dat"));
+    }
+    layer_.reset(0, vkn::FileError::Busy);
+    layer_.failOn = mount ? QStringList{QStringLiteral("note"), QStringLiteral("replace")}
+                          : QStringList{QStringLiteral("note")};
+    vkn::RecordsFile file(dir.filePath(kName), layer_);
+    for (int round = 0; round < 2; ++round) {
+      QVERIFY(
+          !file.save(vkn::RoundResult::Draw, QStringLiteral("Игрок 1"), QStringLiteral("Игрок 2")));
+      QCOMPARE(vkn::testing::readFile(dir.filePath(kName)), before);
+      QCOMPARE(vkn::testing::entries(dir.path()), entries);
+      const std::vector<vkn::RecordsProblem> said = file.takeProblems();
+      if (round == 0) {
+        QVERIFY(vkn::testing::sameProblems(
+            said, {{vkn::RecordsProblemKind::SharedNoJournal, dir.filePath(kName), false}}));
+      } else {
+        QVERIFY(said.empty());
+      }
+    }
+    QCOMPARE(file.unbookedRounds(), std::size_t(2));
+  }
+
+  // In place, the journal is on disk before the file changes, and goes only
+  // once the file is synced: a crash between can never leave part of the
+  // round with no journal to finish it.
+  void journalSpansTheWritesInPlace_data() {
+    QTest::addColumn<bool>("notes");
+    QTest::newRow("journal kept with the file") << true;
+    QTest::newRow("journal beside the file") << false;
+  }
+
+  void journalSpansTheWritesInPlace() {
+    QFETCH(bool, notes);
+    QTemporaryDir dir;
+    prepare(dir.path(), record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0));
+    if (notes && !vkn::testing::keepsNotes(dir.path())) {
+      QSKIP("this file system keeps no notes with a file");
+    }
+    layer_.reset();
+    layer_.failOn = notes ? QStringList{QStringLiteral("replace")}
+                          : QStringList{QStringLiteral("replace"), QStringLiteral("note")};
+    QVERIFY(run(Operation::Save, dir.filePath(kName), layer_));
+    const QStringList& calls = layer_.calls;
+    const QString all = calls.join(QLatin1String(", "));
+    const QString made = notes ? QStringLiteral("write note journal of records.dat")
+                               : QStringLiteral("sync folder of records.dat.journal");
+    const QString gone = notes ? QStringLiteral("remove note journal of records.dat")
+                               : QStringLiteral("remove records.dat.journal");
+    const qsizetype journal = calls.indexOf(made);
+    const qsizetype firstWrite = calls.indexOf(QStringLiteral("write records.dat"));
+    const qsizetype synced = calls.lastIndexOf(QStringLiteral("sync records.dat"));
+    const qsizetype removed = calls.indexOf(gone);
+    QVERIFY2(journal >= 0 && firstWrite > journal, qPrintable(all));
+    QVERIFY2(calls.lastIndexOf(QStringLiteral("write records.dat")) < synced, qPrintable(all));
+    QVERIFY2(synced >= 0 && removed > synced, qPrintable(all));
+    QCOMPARE(vkn::testing::readFile(dir.filePath(kName)),
+             record("Игрок 1", 1, 0, 1) + record("Игрок 2", 0, 1, 0) + record("Новичок", 0, 0, 1));
+    QVERIFY(!vkn::testing::journalLeft(dir.filePath(kName)));
+  }
+
+  // Rounds other copies kept as they ended are booked in the order they were
+  // kept (their names' order, whatever order the system lists them in), ahead
+  // of this copy's own, all in one update; a file of a thousand rounds too.
+  void keptRoundsInOrderInOneUpdate() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    prepare(dir.path(), record("Игрок 1", 0, 0, 0));
+    std::vector<vkn::UnbookedRound> draws(
+        1000, vkn::UnbookedRound{vkn::RoundResult::Draw, "Игрок 1", "Игрок 2"});
+    for (int kept = 1; kept <= 5; ++kept) {
+      std::vector<vkn::UnbookedRound> rounds{
+          {vkn::RoundResult::Player1Won, "Игрок 1", "Гость " + QByteArray::number(kept)}};
+      if (kept == 1) {
+        rounds.insert(rounds.end(), draws.begin(), draws.end());
+      }
+      QVERIFY(vkn::testing::writeFile(
+          path + QStringLiteral(".pending-00000000000000%1-%2").arg(kept).arg(100 - kept),
+          vkn::encodeUnbookedFile(rounds)));
+    }
+    // A round of this copy's own, pending: the lock was held at its end.
+    auto other = std::make_unique<vkn::RecordsLock>(path, vkn::RecordsFileLayer::plain());
+    layer_.reset();
+    layer_.reverseListing = true;
+    vkn::RecordsFile file(path, layer_);
+    QVERIFY(!file.save(vkn::RoundResult::Player2Won, QStringLiteral("Игрок 1"),
+                       QStringLiteral("Свой")));
+    other.reset();
+    layer_.reset();
+    QVERIFY(file.save(vkn::RoundResult::Draw, QStringLiteral("Свой"), QStringLiteral("Игрок 2")));
+    layer_.reverseListing = false;
+
+    QStringList rows;
+    for (const vkn::TRecordEntry& entry : vkn::testing::loadRecords(path).records) {
+      rows << QStringLiteral("%1 %2/%3/%4")
+                  .arg(entry.name())
+                  .arg(entry.Wins)
+                  .arg(entry.Losses)
+                  .arg(entry.Draws);
+    }
+    QCOMPARE(rows, (QStringList{QStringLiteral("Игрок 1 5/1/1000"), QStringLiteral("Гость 1 0/1/0"),
+                                QStringLiteral("Игрок 2 0/0/1001"), QStringLiteral("Гость 2 0/1/0"),
+                                QStringLiteral("Гость 3 0/1/0"), QStringLiteral("Гость 4 0/1/0"),
+                                QStringLiteral("Гость 5 0/1/0"), QStringLiteral("Свой 1/0/1")}));
+    QCOMPARE(layer_.calls.filter(QStringLiteral("write note journal")).size(), 1);
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
   }
 
   // In place, room for the whole round is made before anything is written:
@@ -250,25 +412,41 @@ class RecordsFaultsTest : public QObject {
     QTest::newRow("empty file") << QByteArray("") << QStringLiteral("Игрок 2") << players;
   }
 
+  // So with a journal kept with the file, and with none (no notes kept),
+  // and where room taken past the end grows the file with zeros.
   void fullDiskBooksNothing() {
     QFETCH(QByteArray, before);
     QFETCH(QString, player2);
     QFETCH(QByteArray, after);
-    QTemporaryDir dir;
-    prepare(dir.path(), before);
-    layer_.reset(0, vkn::FileError::NoRoom);
-    layer_.failOn = QStringList{QStringLiteral("create"), QStringLiteral("reserve")};
-    vkn::RecordsFile file(dir.filePath(kName), layer_);
-    QVERIFY(!file.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"), player2));
-    QVERIFY(!layer_.calls.filter(QStringLiteral("reserve")).isEmpty());
-    QCOMPARE(file.pendingRounds(), std::size_t(1));
-    QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
-    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+    for (const bool notes : {true, false}) {
+      for (const bool grows : {false, true}) {
+        QTemporaryDir dir;
+        prepare(dir.path(), before);
+        if (notes && !vkn::testing::keepsNotes(dir.path())) {
+          continue;  // none kept here: the second pass covers it
+        }
+        layer_.reset(0, vkn::FileError::NoRoom);
+        layer_.reserveGrows = grows;
+        const QStringList closed =
+            notes ? QStringList{QStringLiteral("create")}
+                  : QStringList{QStringLiteral("create"), QStringLiteral("note")};
+        layer_.failOn = closed + QStringList{QStringLiteral("reserve")};
+        vkn::RecordsFile file(dir.filePath(kName), layer_);
+        QVERIFY(!file.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"), player2));
+        QVERIFY(!layer_.calls.filter(QStringLiteral("reserve")).isEmpty());
+        QCOMPARE(layer_.calls.contains(QStringLiteral("write note journal of records.dat")), notes);
+        QCOMPARE(file.unbookedRounds(), std::size_t(1));
+        QCOMPARE(vkn::testing::readFile(dir.filePath(kName)).toHex(' '), before.toHex(' '));
+        QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
+        QVERIFY(!vkn::testing::journalLeft(dir.filePath(kName)));
 
-    // Room again: the pending round lands whole.
-    layer_.failOn = QStringList{QStringLiteral("create")};
-    QVERIFY(file.bookPending(vkn::RecordsLock::Wait::No));
-    QCOMPARE(fixture::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+        // Room again: the pending round lands whole.
+        layer_.failOn = closed;
+        QVERIFY(file.bookUnbooked(vkn::RecordsLock::Wait::No));
+        QCOMPARE(vkn::testing::readFile(dir.filePath(kName)).toHex(' '), after.toHex(' '));
+        layer_.reserveGrows = false;
+      }
+    }
   }
 
   void directoryInTheWay_data() {
@@ -282,12 +460,12 @@ class RecordsFaultsTest : public QObject {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(kName));
     const QString inside = dir.filePath(kName + QStringLiteral("/keep"));
-    QVERIFY(fixture::writeFile(inside, "kept"));
+    QVERIFY(vkn::testing::writeFile(inside, "kept"));
 
     QVERIFY(!run(operation, dir.filePath(kName), layer_));
     QVERIFY(QFileInfo(dir.filePath(kName)).isDir());
-    QCOMPARE(fixture::readFile(inside), QByteArray("kept"));
-    QCOMPARE(fixture::entries(dir.path()), QStringList{kName});
+    QCOMPARE(vkn::testing::readFile(inside), QByteArray("kept"));
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{kName});
   }
 
   void lockHeldByAnotherCopy_data() { directoryInTheWay_data(); }
@@ -305,7 +483,7 @@ class RecordsFaultsTest : public QObject {
     layer_.reset();
     QVERIFY(!run(operation, dir.filePath(kName), layer_));
     QVERIFY(layer_.waits > 0);
-    QCOMPARE(fixture::readFile(dir.filePath(kName)), before);
+    QCOMPARE(vkn::testing::readFile(dir.filePath(kName)), before);
 
     // Given up while the update waits: it goes on at once.
     layer_.reset();
@@ -359,7 +537,7 @@ class RecordsFaultsTest : public QObject {
  private:
   static void prepare(const QString& dir, const QByteArray& before) {
     if (!before.isNull()) {
-      QVERIFY(fixture::writeFile(QDir(dir).filePath(kName), before));
+      QVERIFY(vkn::testing::writeFile(QDir(dir).filePath(kName), before));
     }
   }
 

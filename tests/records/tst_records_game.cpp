@@ -5,20 +5,20 @@
 
 #include "FailingFileLayer.h"
 #include "GameWindow.h"
-#include "PendingRounds.h"
 #include "RecordFixture.h"
 #include "RecordsGrid.h"
 #include "RecordsLock.h"
+#include "UnbookedRetry.h"
 
-using fixture::record;
 using vkn::testing::GameWindow;
+using vkn::testing::record;
 
 class RecordsGameTest : public QObject {
   Q_OBJECT
 
  private slots:
   // While another copy holds the lock, the end of a round waits through the
-  // platform's pause (which keeps painting and drops input); the round is
+  // desktop's pause (which keeps painting and drops input); the round is
   // booked once the lock is free.
   void roundEndWaitsThroughThePause() {
     GameWindow window;
@@ -50,10 +50,10 @@ class RecordsGameTest : public QObject {
                                                    QStringLiteral("ошибка сохранения рекордов!")}));
     QVERIFY(window.desktop.pauses.size() > 10);
     QCOMPARE(window.recordsFile(), QByteArray());
-    QCOMPARE(window.records.pendingRounds(), std::size_t(1));
+    QCOMPARE(window.records.unbookedRounds(), std::size_t(1));
 
     other.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(window.records.pendingRounds(), std::size_t(0), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.records.unbookedRounds(), std::size_t(0), 20000);
     QCOMPARE(vkn::testing::recordText(window.recordsFile(), 0), QStringLiteral("Игрок 1 1/0/0"));
     QCOMPARE(vkn::testing::recordText(window.recordsFile(), 1), QStringLiteral("Игрок 2 0/1/0"));
     QCOMPARE(window.recordsFile().size(), 88);
@@ -75,16 +75,16 @@ class RecordsGameTest : public QObject {
     const QString path = dir.filePath(QStringLiteral("records.dat"));
     const QByteArray before = record("Игрок 1", 1, 0, 0) + record("Игрок 2", 0, 1, 0);
     const QByteArray booked = record("Игрок 1", 1, 1, 0) + record("Игрок 2", 1, 1, 0);
-    QVERIFY(fixture::writeFile(path, before));
+    QVERIFY(vkn::testing::writeFile(path, before));
     auto other = std::make_unique<vkn::RecordsLock>(path, vkn::RecordsFileLayer::plain());
     QVERIFY(other->locked());
     FailingFileLayer layer;
     {
       vkn::RecordsFile records(path, layer);
-      vkn::PendingRounds pending(records, nullptr);
+      vkn::UnbookedRetry pending(records, nullptr);
       QVERIFY(!records.save(vkn::RoundResult::Player2Won, QStringLiteral("Игрок 1"),
                             QStringLiteral("Игрок 2")));
-      QCOMPARE(records.pendingRounds(), std::size_t(1));
+      QCOMPARE(records.unbookedRounds(), std::size_t(1));
 
       layer.reset();
       layer.onWait = [&] {
@@ -96,35 +96,35 @@ class RecordsGameTest : public QObject {
       layer.onWait = nullptr;
       QCOMPARE(layer.waits,
                freedDuringTheWait ? 2 : static_cast<int>(layer.lockTimeout() / layer.lockStep()));
-      QCOMPARE(records.pendingRounds(), std::size_t(0));
+      QCOMPARE(records.unbookedRounds(), std::size_t(0));
     }
     if (freedDuringTheWait) {
-      QCOMPARE(fixture::readFile(path).toHex(' '), booked.toHex(' '));
-      QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
+      QCOMPARE(vkn::testing::readFile(path).toHex(' '), booked.toHex(' '));
+      QCOMPARE(vkn::testing::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
       return;
     }
-    QCOMPARE(fixture::readFile(path), before);
+    QCOMPARE(vkn::testing::readFile(path), before);
     const QStringList kept =
-        fixture::entries(dir.path()).filter(QStringLiteral("records.dat.pending-"));
+        vkn::testing::entries(dir.path()).filter(QStringLiteral("records.dat.pending-"));
     QCOMPARE(kept.size(), 1);
-    QCOMPARE(fixture::entries(dir.path()).size(), 2);
+    QCOMPARE(vkn::testing::entries(dir.path()).size(), 2);
 
     // The next start, while the lock is still held, leaves it be.
     {
       vkn::RecordsFile records(path, layer);
-      const vkn::PendingRounds starting(records, nullptr);
-      QCOMPARE(records.pendingRounds(), std::size_t(0));
+      const vkn::UnbookedRetry starting(records, nullptr);
+      QCOMPARE(records.unbookedRounds(), std::size_t(0));
     }
-    QCOMPARE(fixture::entries(dir.path()).size(), 2);
+    QCOMPARE(vkn::testing::entries(dir.path()).size(), 2);
     other.reset();
     // Once it is free, the next start books the kept round; a second start
     // finds nothing more to book.
     for (int start = 0; start < 2; ++start) {
       vkn::RecordsFile records(path, layer);
-      const vkn::PendingRounds starting(records, nullptr);
-      QCOMPARE(records.pendingRounds(), std::size_t(0));
-      QCOMPARE(fixture::readFile(path).toHex(' '), booked.toHex(' '));
-      QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
+      const vkn::UnbookedRetry starting(records, nullptr);
+      QCOMPARE(records.unbookedRounds(), std::size_t(0));
+      QCOMPARE(vkn::testing::readFile(path).toHex(' '), booked.toHex(' '));
+      QCOMPARE(vkn::testing::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
     }
   }
 
@@ -137,15 +137,16 @@ class RecordsGameTest : public QObject {
     for (int i = 0; i < 20000; ++i) {
       contents += record(QByteArray("N") + QByteArray::number(i), i, 0, 0);
     }
-    QVERIFY(fixture::writeFile(path, contents));
+    QVERIFY(vkn::testing::writeFile(path, contents));
     FailingFileLayer layer;
-    vkn::testing::FakePlatform desktop;
+    vkn::testing::FakeDesktop desktop;
     const vkn::RecordsFile records(path, layer);
     vkn::TForm1 form(nullptr, desktop, records);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));
     QCOMPARE(form.TableofRecords->model()->rowCount(), 20000);
-    QVERIFY2(layer.bytesRead < 10 * 64 * 44, qPrintable(QString::number(layer.bytesRead)));
+    QVERIFY2(layer.bytesRead < vkn::testing::recordAt(10 * 64),
+             qPrintable(QString::number(layer.bytesRead)));
 
     form.TableofRecords->setFocus();
     QTest::keyClick(form.TableofRecords, Qt::Key_End, Qt::ControlModifier);
@@ -153,7 +154,7 @@ class RecordsGameTest : public QObject {
     QCOMPARE(first + form.TableofRecords->visibleRows(), 20000);
     QCOMPARE(form.TableofRecords->model()->index(19999, 0).data().toString(),
              QStringLiteral("N19999"));
-    QVERIFY(layer.bytesRead < 20 * 64 * 44);
+    QVERIFY(layer.bytesRead < vkn::testing::recordAt(20 * 64));
     QCOMPARE(desktop.messages, QStringList());
   }
 };

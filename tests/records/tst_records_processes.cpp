@@ -12,6 +12,7 @@
 
 #include "FailingFileLayer.h"
 #include "HardLink.h"
+#include "Journals.h"
 #include "LoadRecords.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
@@ -43,7 +44,7 @@ class RecordsProcessesTest : public QObject {
       QCOMPARE(child->exitCode(), 0);
     }
 
-    const fixture::LoadedRecords loaded = fixture::loadRecords(path);
+    const vkn::testing::LoadedRecords loaded = vkn::testing::loadRecords(path);
     QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
     QCOMPARE(loaded.records.size(), std::size_t(3));
     QMap<QString, vkn::TRecordEntry> byName;
@@ -54,7 +55,7 @@ class RecordsProcessesTest : public QObject {
     QCOMPARE(byName[QStringLiteral("Общий")].Wins, 400);
     QCOMPARE(byName[QStringLiteral("Первый")].Losses, 200);
     QCOMPARE(byName[QStringLiteral("Второй")].Losses, 200);
-    QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
   }
 
   // A copy killed while it holds the lock, even one killed right after it
@@ -85,8 +86,8 @@ class RecordsProcessesTest : public QObject {
     QVERIFY(vkn::RecordsFile(path, layer)
                 .save(vkn::RoundResult::Draw, QStringLiteral("a"), QStringLiteral("b")));
     QCOMPARE(layer.waits, 0);
-    QCOMPARE(fixture::loadRecords(path).records.size(), std::size_t(2));
-    QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
+    QCOMPARE(vkn::testing::loadRecords(path).records.size(), std::size_t(2));
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
   }
 
   // A copy killed after writing its temporary file and before putting it in
@@ -94,24 +95,25 @@ class RecordsProcessesTest : public QObject {
   void killedBeforeTheReplace() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("records.dat"));
-    const QByteArray before = fixture::record("a", 1, 0, 0) + fixture::record("b", 0, 1, 0);
-    QVERIFY(fixture::writeFile(path, before));
+    const QByteArray before =
+        vkn::testing::record("a", 1, 0, 0) + vkn::testing::record("b", 0, 1, 0);
+    QVERIFY(vkn::testing::writeFile(path, before));
     killAfter({path, QStringLiteral("stop-at"), QStringLiteral("copied"), QStringLiteral("a"),
                QStringLiteral("b")},
               "copied");
     if (QTest::currentTestFailed()) {
       return;
     }
-    QCOMPARE(fixture::readFile(path), before);
+    QCOMPARE(vkn::testing::readFile(path), before);
     QVERIFY(QFile::exists(path + QStringLiteral(".tmp")));
 
     FailingFileLayer layer;
     QVERIFY(vkn::RecordsFile(path, layer)
                 .save(vkn::RoundResult::Draw, QStringLiteral("a"), QStringLiteral("b")));
     QCOMPARE(layer.waits, 0);
-    QCOMPARE(fixture::readFile(path),
-             fixture::record("a", 1, 0, 1) + fixture::record("b", 0, 1, 1));
-    QCOMPARE(fixture::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
+    QCOMPARE(vkn::testing::readFile(path),
+             vkn::testing::record("a", 1, 0, 1) + vkn::testing::record("b", 0, 1, 1));
+    QCOMPARE(vkn::testing::entries(dir.path()), QStringList{QStringLiteral("records.dat")});
   }
 
   // A copy killed in the midst of an update where the file lies (it has a
@@ -122,14 +124,17 @@ class RecordsProcessesTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("records.dat"));
     const QString second = dir.filePath(QStringLiteral("second.dat"));
-    QByteArray before = fixture::record("a", 3, 0, 0);
+    QByteArray before = vkn::testing::record("a", 3, 0, 0);
     for (int i = 1; i < 4999; ++i) {
-      before += fixture::record("c", 1, 1, 1);
+      before += vkn::testing::record("c", 1, 1, 1);
     }
-    before += fixture::record("b", 0, 3, 0);
-    QVERIFY(fixture::writeFile(path, before));
-    if (!fixture::hardLink(path, second)) {
+    before += vkn::testing::record("b", 0, 3, 0);
+    QVERIFY(vkn::testing::writeFile(path, before));
+    if (!vkn::testing::hardLink(path, second)) {
       QSKIP("no hard links here");
+    }
+    if (!vkn::testing::keepsNotes(dir.path())) {
+      QSKIP("this file system keeps no notes with a file: a file of two names is not written");
     }
     killAfter({path, QStringLiteral("stop-at"), QStringLiteral("in-place"), QStringLiteral("a"),
                QStringLiteral("b")},
@@ -137,14 +142,81 @@ class RecordsProcessesTest : public QObject {
     if (QTest::currentTestFailed()) {
       return;
     }
-    const fixture::LoadedRecords loaded = fixture::loadRecords(path);
+    const vkn::testing::LoadedRecords loaded = vkn::testing::loadRecords(path);
     QCOMPARE(loaded.state, vkn::RecordsFileState::Read);
     QCOMPARE(loaded.records.size(), std::size_t(5000));
     QCOMPARE(loaded.records.front().Wins, 4);
     QCOMPARE(loaded.records.back().Losses, 4);
-    QCOMPARE(fixture::readFile(second), fixture::readFile(path));
-    QCOMPARE(fixture::entries(dir.path()),
+    QCOMPARE(vkn::testing::readFile(second), vkn::testing::readFile(path));
+    QCOMPARE(vkn::testing::entries(dir.path()),
              (QStringList{QStringLiteral("records.dat"), QStringLiteral("second.dat")}));
+  }
+
+  // One file reached from two folders (hard links): a copy killed in the
+  // midst of its update through one name, right after its journal is on
+  // disk or after its first write into the file; then a copy working through
+  // the other name books a round, against a name new to the file or one it
+  // holds; then the first folder's next start. Both rounds land whole, once.
+  void oneFileInTwoFolders_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("bobKnown");
+    QTest::newRow("killed after its journal, a new name") << "journaled" << false;
+    QTest::newRow("killed after its first write, a new name") << "in-place" << false;
+    QTest::newRow("killed after its journal, a name the file holds") << "journaled" << true;
+    QTest::newRow("killed after its first write, a name the file holds") << "in-place" << true;
+  }
+
+  void oneFileInTwoFolders() {
+    QFETCH(QString, step);
+    QFETCH(bool, bobKnown);
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a/records.dat"));
+    const QString b = dir.filePath(QStringLiteral("b/records.dat"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("b")));
+    // The two players far apart, so that the first write is half the round.
+    QByteArray before = vkn::testing::record("Игрок 1", 3, 0, 0);
+    for (int i = 1; i < 4999; ++i) {
+      before += vkn::testing::record("c", 1, 1, 1);
+    }
+    before += vkn::testing::record("Игрок 2", 0, 3, 0);
+    if (bobKnown) {
+      before += vkn::testing::record("Bob", 2, 2, 2);
+    }
+    QVERIFY(vkn::testing::writeFile(a, before));
+    if (!vkn::testing::hardLink(a, b)) {
+      QSKIP("no hard links here");
+    }
+    if (!vkn::testing::keepsNotes(dir.path())) {
+      QSKIP("this file system keeps no notes with a file: a file of two names is not written");
+    }
+    killAfter(
+        {a, QStringLiteral("stop-at"), step, QStringLiteral("Игрок 1"), QStringLiteral("Игрок 2")},
+        step.toUtf8());
+    if (QTest::currentTestFailed()) {
+      return;
+    }
+    vkn::RecordsFile second(b);
+    QVERIFY(second.save(vkn::RoundResult::Player1Won, QStringLiteral("Игрок 1"),
+                        QStringLiteral("Bob")));
+    QVERIFY(second.takeProblems().empty());
+    vkn::RecordsFile first(a);
+    QVERIFY(first.bookUnbooked(vkn::RecordsLock::Wait::No));
+    QVERIFY(first.takeProblems().empty());
+
+    const vkn::testing::LoadedRecords loaded = vkn::testing::loadRecords(a);
+    QCOMPARE(loaded.records.size(), std::size_t(5001));
+    QCOMPARE(loaded.records.front().Wins, 5);
+    QCOMPARE(loaded.records[4999].Losses, 4);
+    const vkn::TRecordEntry& bob = loaded.records.back();
+    QCOMPARE(bob.name(), QStringLiteral("Bob"));
+    QCOMPARE(bob.Losses, bobKnown ? 3 : 1);
+    QCOMPARE(vkn::testing::readFile(b), vkn::testing::readFile(a));
+    QVERIFY(!vkn::testing::journalLeft(a));
+    QCOMPARE(vkn::testing::entries(dir.filePath(QStringLiteral("a"))),
+             QStringList{QStringLiteral("records.dat")});
+    QCOMPARE(vkn::testing::entries(dir.filePath(QStringLiteral("b"))),
+             QStringList{QStringLiteral("records.dat")});
   }
 
  private:

@@ -1,19 +1,49 @@
-// The update after a round and the reset, checked byte for byte on real files.
+// The update after a round and the reset, checked byte for byte on real files,
+// on each path an update takes: a new file put in place, the file written
+// where it lies under a journal kept with it (it has a second name in
+// another folder), or under a journal beside it (the replace refused, and no
+// notes kept with files).
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <climits>
 
+#include "HardLink.h"
+#include "Journals.h"
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 
-using fixture::record;
-using fixture::utf8;
 using vkn::RoundResult;
-
-Q_DECLARE_METATYPE(vkn::RoundResult)
+using vkn::testing::record;
+using vkn::testing::utf8;
 
 namespace {
+
+enum class Path { Replace, SecondName, Beside };
+
+// A file system that keeps no notes with files, where no file may take
+// another's place (as another program holding it open on Windows).
+class NoNotesLayer final : public vkn::RecordsFileLayer {
+ public:
+  vkn::FileError readNote(const vkn::FileHandle&, const QString&, const QString&,
+                          QByteArray&) override {
+    return vkn::FileError::Unsupported;
+  }
+  vkn::FileError writeNote(vkn::FileHandle&, const QString&, const QString&,
+                           const QByteArray&) override {
+    return vkn::FileError::Unsupported;
+  }
+  vkn::FileError removeNote(vkn::FileHandle&, const QString&, const QString&) override {
+    return vkn::FileError::Unsupported;
+  }
+  vkn::FileError replace(const QString&, const QString&) override { return vkn::FileError::Denied; }
+  bool journalMade = false;
+  vkn::FileError createNew(const QString& path, const vkn::FileHandle* like,
+                           vkn::FileHandle& out) override {
+    journalMade = journalMade || path.endsWith(QLatin1String(".journal"));
+    return RecordsFileLayer::createNew(path, like, out);
+  }
+};
 
 const QByteArray kPlayer1 = utf8("Игрок 1");
 const QByteArray kPlayer2 = utf8("Игрок 2");
@@ -28,6 +58,8 @@ QByteArray none() {
 }  // stands for "no file"
 
 }  // namespace
+
+Q_DECLARE_METATYPE(vkn::RoundResult)
 
 class RecordsUpdateTest : public QObject {
   Q_OBJECT
@@ -54,7 +86,7 @@ class RecordsUpdateTest : public QObject {
         "01000000"
         "00000000");
     QCOMPARE(expected.size(), 88);
-    QCOMPARE(fixture::readFile(path()), expected);
+    QCOMPARE(vkn::testing::readFile(path()), expected);
   }
 
   void round_data() {
@@ -150,18 +182,49 @@ class RecordsUpdateTest : public QObject {
         << record(kPlayer1, INT_MIN, 0, 0) + record(kPlayer2, 0, 1, 0);
   }
 
+  // Each row on each path: the same bytes.
   void round() {
     QFETCH(QByteArray, before);
     QFETCH(RoundResult, outcome);
     QFETCH(QString, player1);
     QFETCH(QString, player2);
     QFETCH(QByteArray, after);
-    if (!before.isNull()) {
-      QVERIFY(fixture::writeFile(path(), before));
+    for (const Path path : {Path::Replace, Path::SecondName, Path::Beside}) {
+      const char* name = path == Path::Replace      ? "a new file put in place"
+                         : path == Path::SecondName ? "in place, a second name elsewhere"
+                                                    : "in place, a journal beside";
+      QTemporaryDir dir;
+      const QString file = dir.filePath(QStringLiteral("records.dat"));
+      const QString second = dir.filePath(QStringLiteral("b/records.dat"));
+      QStringList entries{QStringLiteral("records.dat")};
+      if (!before.isNull()) {
+        QVERIFY(vkn::testing::writeFile(file, before));
+      }
+      if (path == Path::SecondName && !before.isNull()) {
+        if (!QDir(dir.path()).mkdir(QStringLiteral("b")) || !vkn::testing::hardLink(file, second) ||
+            !vkn::testing::keepsNotes(dir.path())) {
+          qInfo("%s: no hard links or notes with files here", name);
+          continue;
+        }
+        entries.prepend(QStringLiteral("b"));
+      }
+      NoNotesLayer noNotes;
+      vkn::RecordsFile records(file,
+                               path == Path::Beside ? noNotes : vkn::RecordsFileLayer::plain());
+      QVERIFY2(records.save(outcome, player1, player2), name);
+      QVERIFY2(
+          vkn::testing::readFile(file) == after,
+          qPrintable(QStringLiteral("%1: %2").arg(
+              QLatin1String(name), QString::fromLatin1(vkn::testing::readFile(file).toHex(' ')))));
+      QCOMPARE(vkn::testing::entries(dir.path()), entries);
+      QVERIFY2(!vkn::testing::journalLeft(file), name);
+      if (entries.contains(QStringLiteral("b"))) {
+        QVERIFY2(vkn::testing::readFile(second) == after, name);
+      }
+      if (path == Path::Beside) {
+        QVERIFY2(noNotes.journalMade, name);
+      }
     }
-    QVERIFY(vkn::RecordsFile(path()).save(outcome, player1, player2));
-    QCOMPARE(fixture::readFile(path()).toHex(' '), after.toHex(' '));
-    QCOMPARE(fixture::entries(dir_.path()), QStringList{QStringLiteral("records.dat")});
   }
 
   // A link to a regular file is followed: the file it leads to is updated,
@@ -172,14 +235,14 @@ class RecordsUpdateTest : public QObject {
 #endif
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("real")));
     const QString real = dir_.filePath(QStringLiteral("real/records.dat"));
-    QVERIFY(fixture::writeFile(real, record(kPlayer1, 1, 0, 0) + record(kPlayer2, 0, 1, 0)));
+    QVERIFY(vkn::testing::writeFile(real, record(kPlayer1, 1, 0, 0) + record(kPlayer2, 0, 1, 0)));
     QVERIFY(QFile::link(QStringLiteral("real/records.dat"), path()));
 
     QVERIFY(vkn::RecordsFile(path()).save(RoundResult::Draw, QString::fromUtf8(kPlayer1),
                                           QString::fromUtf8(kPlayer2)));
     QVERIFY(QFileInfo(path()).isSymLink());
-    QCOMPARE(fixture::readFile(real), record(kPlayer1, 1, 0, 1) + record(kPlayer2, 0, 1, 1));
-    QCOMPARE(fixture::entries(dir_.filePath(QStringLiteral("real"))),
+    QCOMPARE(vkn::testing::readFile(real), record(kPlayer1, 1, 0, 1) + record(kPlayer2, 0, 1, 1));
+    QCOMPARE(vkn::testing::entries(dir_.filePath(QStringLiteral("real"))),
              QStringList{QStringLiteral("records.dat")});
     QVERIFY(QFile::remove(path()));
     QVERIFY(QDir(dir_.filePath(QStringLiteral("real"))).removeRecursively());
@@ -202,7 +265,7 @@ class RecordsUpdateTest : public QObject {
   void reset() {
     QFETCH(QByteArray, before);
     if (!before.isNull()) {
-      QVERIFY(fixture::writeFile(path(), before));
+      QVERIFY(vkn::testing::writeFile(path(), before));
     }
     QVERIFY(vkn::RecordsFile(path()).reset());
     const QByteArray expected = QByteArray::fromHex(
@@ -211,7 +274,7 @@ class RecordsUpdateTest : public QObject {
         "00000000"
         "00000000"
         "00000000");
-    QCOMPARE(fixture::readFile(path()).toHex(' '), expected.toHex(' '));
+    QCOMPARE(vkn::testing::readFile(path()).toHex(' '), expected.toHex(' '));
   }
 
  private:

@@ -16,7 +16,7 @@
 #include "RecordFixture.h"
 #include "RecordsFile.h"
 
-using fixture::record;
+using vkn::testing::record;
 
 namespace {
 
@@ -192,7 +192,7 @@ class RecordsWindowsTest : public QObject {
     QFETCH(bool, written);
     QFETCH(bool, inPlace);
     if (thing == Thing::LongPath && written && underWine()) {
-      // Wine 8 gives no full name for an open file whose path is longer
+      // Wine (8 and 10) gives no full name for an open file whose path is longer
       // than MAX_PATH (GetFinalPathNameByHandleW), and the lock is named by
       // it: there the update is refused, with the message, and nothing is
       // lost. Windows gives the name.
@@ -221,8 +221,8 @@ class RecordsWindowsTest : public QObject {
     const QByteArray before = record("Игрок 1", 4, 0, 0);
     // (Where the driver closed the folder, its records.dat is there already
     // and is written where it lies.)
-    QVERIFY(fixture::writeFile(path, before));
-    QCOMPARE(fixture::readFile(path), before);
+    QVERIFY(vkn::testing::writeFile(path, before));
+    QCOMPARE(vkn::testing::readFile(path), before);
 
     Held held;
     switch (thing) {
@@ -253,7 +253,7 @@ class RecordsWindowsTest : public QObject {
     }
     const DWORD attributesBefore = attributes(path);
     const QString identityBefore = identity(path);
-    const QStringList entriesBefore = fixture::entries(folder);
+    const QStringList entriesBefore = vkn::testing::entries(folder);
 
     QCOMPARE(act(action, path), messages);
 
@@ -267,12 +267,12 @@ class RecordsWindowsTest : public QObject {
       CloseHandle(held.handle);
       held.handle = INVALID_HANDLE_VALUE;
     }
-    QCOMPARE(fixture::readFile(path), after);
+    QCOMPARE(vkn::testing::readFile(path), after);
     QCOMPARE(attributes(path), attributesBefore);
     if (inPlace || !written) {
       QCOMPARE(identity(path), identityBefore);
     }
-    QCOMPARE(fixture::entries(folder), entriesBefore);
+    QCOMPARE(vkn::testing::entries(folder), entriesBefore);
     if (thing == Thing::ReadOnly) {
       SetFileAttributesW(wide(native(path)), FILE_ATTRIBUTE_NORMAL);
     }

@@ -4,7 +4,7 @@
 
 #include "Game.h"
 
-namespace vkn {
+namespace vkn::testing {
 
 // Puts a position on the game's state that play in the window cannot reach
 // (the computer to move at a click) or reaches only by a long detour. The
@@ -16,6 +16,7 @@ class GameTestAccess {
     game.state_.setBoard(board);
     game.state_.Player1Turn = player1Turn;
   }
+  static void setAdmitted(Game& game, bool admitted) { game.state_.Admitted = admitted; }
 };
 
-}  // namespace vkn
+}  // namespace vkn::testing

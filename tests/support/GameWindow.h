@@ -11,19 +11,29 @@
 
 #include "BoardCanvas.h"
 #include "BoardGeometry.h"
-#include "FakePlatform.h"
+#include "DesktopFileLayer.h"
+#include "FakeDesktop.h"
 #include "GameTestAccess.h"
 #include "Pictures.h"
-#include "PlatformFileLayer.h"
 #include "RecordsFile.h"
 #include "RecordsGrid.h"
+#include "RecordsOracle.h"
 #include "RecordsWindow.h"
 #include "TBase.h"
 
 namespace vkn::testing {
 
-// The game's two windows as the program builds them, in a fresh working
-// directory (so "records.dat" starts missing), with the desktop faked.
+// Makes a shown window the active one: at once where Qt still lets a test
+// set it, else as the desktop grants it.
+inline void activate(QWidget* window) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  window->activateWindow();
+  (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 60000);
+#else
+  QApplication::setActiveWindow(window);
+#endif
+}
+
 class GameWindow {
  public:
   GameWindow() : previousDir_(QDir::currentPath()) {
@@ -32,8 +42,8 @@ class GameWindow {
     form1 = std::make_unique<TForm1>(base.get(), desktop, records);
     base->setRecordsWindow(form1.get());
     base->show();
-    QApplication::setActiveWindow(base.get());
     (void)QTest::qWaitForWindowExposed(base.get(), 60000);
+    activate(base.get());
   }
   ~GameWindow() {
     form1.reset();
@@ -78,8 +88,8 @@ class GameWindow {
   }
   QString dirPath() const { return dir_.path(); }
 
-  FakePlatform desktop;
-  PlatformFileLayer files{desktop};
+  FakeDesktop desktop;
+  DesktopFileLayer files{desktop};
   RecordsFile records{QStringLiteral("records.dat"), files};
   std::unique_ptr<TBase> base;
   std::unique_ptr<TForm1> form1;
@@ -118,24 +128,6 @@ inline QStringList recordsTable(const TForm1& form) {
     rows.append(cells.join(QLatin1Char('|')));
   }
   return rows;
-}
-
-// A record of "records.dat" in readable form, for comparisons.
-inline QString recordText(const QByteArray& file, int index) {
-  const QByteArray record = file.mid(44 * index, 44);
-  if (record.size() < 44) {
-    return QStringLiteral("<none>");
-  }
-  const int length = qMin(30, int(static_cast<unsigned char>(record[0])));
-  auto counter = [&](int offset) {
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i) {
-      value = (value << 8) | static_cast<unsigned char>(record[offset + i]);
-    }
-    return static_cast<qint32>(value);
-  };
-  return QString::fromUtf8(record.mid(1, length)) +
-         QStringLiteral(" %1/%2/%3").arg(counter(32)).arg(counter(36)).arg(counter(40));
 }
 
 inline bool isDark(QRgb pixel) {

@@ -32,8 +32,7 @@ MoveCounts countMoves(const GameState& state) {
   });
   while (x < kOutputs) {
     bounds.clear();
-    GameState copy = state;
-    const int cell = move.reciprocalmove(copy);
+    const int cell = move.reciprocalmove(state).cell;
     std::uint64_t end = kOutputs;
     for (const std::int32_t bound : bounds) {
       end = std::min(end, nextChange(bound, x));

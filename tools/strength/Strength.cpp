@@ -17,7 +17,7 @@ namespace {
 bool finished(const GameState& state, RoundChances& result) {
   const Chance yes = Chance::certain();
   const Chance no = Chance::impossible();
-  switch (roundResult(state)) {
+  switch (roundEnd(state).result) {
     case RoundResult::Player2Won:
       result = {yes, no, no};
       return true;
@@ -44,7 +44,7 @@ class GameTree {
   GameState start(FirstMover firstMover) const {
     GameState state;
     state.Level = static_cast<std::uint8_t>(level_);
-    state.Player1Turn = firstMover == FirstMover::Player;
+    state.Player1Turn = firstMover == FirstMover::Player1;
     return state;
   }
 
@@ -139,7 +139,7 @@ std::vector<Strength> measureAll() {
   std::vector<Strength> rows;
   for (int level = 1; level <= 4; ++level) {
     GameTree tree(level);  // both first movers share the positions
-    for (const FirstMover firstMover : {FirstMover::Player, FirstMover::Computer}) {
+    for (const FirstMover firstMover : {FirstMover::Player1, FirstMover::Player2}) {
       const GameState start = tree.start(firstMover);
       rows.push_back({level, firstMover, tree.bestBeat(start), tree.versusRandom(start)});
     }
@@ -154,7 +154,7 @@ std::string strengthTable(const std::vector<Strength>& rows, int decimals) {
       << "|---|---|---:|---:|---:|---:|\n";
   for (const Strength& row : rows) {
     out << "| " << row.level << " " << characterOfLevel(row.level).name << " | "
-        << (row.firstMover == FirstMover::Player ? "player (X)" : "computer (0)") << " | "
+        << (row.firstMover == FirstMover::Player1 ? "player (X)" : "computer (0)") << " | "
         << row.bestBeatChance.percent(decimals) << " | "
         << row.versusRandom.computerWins.percent(decimals) << " | "
         << row.versusRandom.draw.percent(decimals) << " | "

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "Chance.h"
+#include "GameState.h"
 
 namespace vkn::strength {
-
-enum class FirstMover { Player, Computer };
 
 // The chances of one round, seen from the computer's side.
 struct RoundChances {
@@ -18,7 +17,7 @@ struct RoundChances {
 
 struct Strength {
   int level = 1;
-  FirstMover firstMover = FirstMover::Player;
+  FirstMover firstMover = FirstMover::Player1;  // player 1 (X) or the computer (0)
   // The best chance of beating the character that any way of playing "X" has.
   Chance bestBeatChance;
   // Against a player who puts "X" on a free cell chosen uniformly at random.

@@ -80,6 +80,10 @@ int main(int argc, char* argv[]) {
   qInstallMessageHandler(countingMessageHandler);
   // Only the core application: SVG painting into a QImage is pure raster work.
   QCoreApplication application(argc, argv);
+  // Only what reading and painting the drawing prints counts: a note on the
+  // environment (Qt 6.8 warns at start in a locale that is not UTF-8) is
+  // about the machine, not the picture.
+  warningCount = 0;
 
   QFile file(input);
   if (!file.open(QIODevice::ReadOnly)) {

@@ -17,7 +17,7 @@
 #   again without records, which takes their empty folder away too. No
 #   uninstaller, refused or not, leaves its copy in the temporary folder.
 # Also: the installed folder holds the program, what it needs, the licences
-# and notices (with Windows line ends) and the script and patch that built
+# and notices (with Windows line ends) and the script that built
 # its Qt, nothing else; the notices name what the DLLs really hold, with the
 # versions the DLLs carry; the uninstaller has version details of its own;
 # and the portable zip holds the same files.
@@ -158,11 +158,11 @@ uninstaller_copy_gone() {
 
 licence_texts=(licenses/GPL-3.0.txt licenses/LGPL-3.0.txt licenses/Qt-NOTICE.txt
   licenses/THIRD-PARTY-NOTICES.txt)
-qt_build=(licenses/qt-build/build-qt-mingw.sh licenses/qt-build/0001-windows-plugin-build-without-wintab.patch)
+qt_build=(licenses/qt-build/build-qt-mingw.sh)
 expected=(
   Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
   libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
-  platforms/qwindows.dll styles/qwindowsvistastyle.dll
+  platforms/qwindows.dll styles/qmodernwindowsstyle.dll
   "${licence_texts[@]}" "${qt_build[@]}"
   velmokrestikinoliki.exe
 )

@@ -3,9 +3,10 @@
 # checked against what it ships:
 # - every licence text has Windows line ends (CRLF), so that any Notepad
 #   shows its lines;
-# - the script and the patch that built its Qt are shipped, the same as the
-#   game's source has them, and the Qt notice names the exact source they
-#   build from, without any placeholder or offer "on request";
+# - the script that built its Qt is shipped, the same as the game's source
+#   has it, and the Qt notice names the exact source it builds from, with
+#   the checksums the script checks, and each of Qt's DLLs the package
+#   ships, without any placeholder or offer "on request";
 # - THIRD-PARTY-NOTICES.txt names each work the DLLs bundle, with the
 #   version the DLL itself carries (from its strings), and a work whose
 #   traces are in a DLL but which the notices leave out fails the test.
@@ -37,25 +38,35 @@ for text in "$folder"/licenses/*.txt; do
 done
 
 # --- Qt's source and build ------------------------------------------------------------
-for file in build-qt-mingw.sh 0001-windows-plugin-build-without-wintab.patch; do
-  cmp -s "$folder/licenses/qt-build/$file" "$packaging/$file" ||
-    fail "licenses/qt-build/$file is not the source's $file"
-done
 script=$folder/licenses/qt-build/build-qt-mingw.sh
-grep -q '0001-windows-plugin-build-without-wintab\.patch' "$script" ||
-  fail "the shipped build script does not apply the shipped patch"
-debian_version=$(grep -o 'qt6-base=[^ )]*' "$script" | sed -n '1s/.*=//p')
+cmp -s "$script" "$packaging/build-qt-mingw.sh" ||
+  fail "licenses/qt-build/build-qt-mingw.sh is not the source's build-qt-mingw.sh"
+debian_version=$(sed -n 's/^QT_DEBIAN_VERSION=\([^ ]*\)$/\1/p' "$script")
 [ -n "$debian_version" ] || fail "the build script names no qt6-base version"
+# The script checks each file of that source against its checksum.
+checksums=$(sed -n 's/^    \[\(qt6-base_[^]]*\)\]=\([0-9a-f]\{64\}\)$/\2  \1/p' "$script")
+[ "$(wc -l <<<"$checksums")" = 3 ] || fail "the build script gives no checksum of the .dsc, .orig and .debian files"
 notice=$(tr -d '\r' <"$qt_notice")
+while read -r line; do
+  grep -qF -- "$line" <<<"$notice" || fail "the Qt notice does not give the checksum $line"
+done <<<"$checksums"
 for part in "qt6-base=$debian_version" "qt6-base_${debian_version%-*}.orig.tar.xz" \
-  "https://deb.debian.org/debian/pool/main/q/qt6-base/qt6-base_${debian_version%-*}.orig.tar.xz" \
+  "qt6-base_$debian_version.debian.tar.xz" "qt6-base_$debian_version.dsc" \
+  "https://deb.debian.org/debian/pool/main/q/qt6-base/" \
   "https://snapshot.debian.org/package/qt6-base/${debian_version//+/%2B}/" \
   "qtbase-everywhere-src-${VKN_QT_VERSION:-6}" "qt-build" "build-qt-mingw.sh" \
-  "0001-windows-plugin-build-without-wintab.patch" "THIRD-PARTY-NOTICES.txt"; do
+  "THIRD-PARTY-NOTICES.txt"; do
   grep -qF -- "$part" <<<"$notice" || fail "the Qt notice does not name $part"
 done
 ! grep -qiE 'example\.(org|com)|on request|@[A-Z_]+@' <<<"$notice" ||
   fail "the Qt notice has a placeholder or an offer on request: $(grep -iE 'example\.|request|@[A-Z_]+@' <<<"$notice")"
+# Each of Qt's DLLs that the package ships, by the name it has there.
+qt_dlls=()
+while IFS= read -r dll; do
+  qt_dlls+=("$dll")
+  grep -qF -- "${dll//\//\\}" <<<"$notice" || fail "the Qt notice does not name ${dll//\//\\}"
+done < <(cd "$folder" && find . -iname '*.dll' ! -iname 'lib*.dll' | sed 's#^\./##' | sort)
+[ ${#qt_dlls[@]} -ge 5 ] || fail "only ${#qt_dlls[@]} of Qt's DLLs found: ${qt_dlls[*]}"
 
 # --- What the DLLs bundle ------------------------------------------------------------
 text=$(tr -d '\r' <"$notices")
@@ -92,7 +103,7 @@ traces Qt6Core.dll 'this version of PCRE2' PCRE2
 listed "PCRE2 ${pcre2% *} (${pcre2#* })"
 
 strings_of Qt6Gui.dll
-png=$(sed -n 's/^ *libpng version \([0-9.]*\) - .*/\1/p' <<<"$REPLY" | sed -n 1p)
+png=$(sed -n 's/^ *libpng version \([0-9][0-9.]*[0-9]\)\( - .*\)\{0,1\}$/\1/p' <<<"$REPLY" | sed -n 1p)
 [ -n "$png" ] || fail "Qt6Gui.dll carries no libpng version"
 listed "libpng $png"
 
@@ -130,7 +141,9 @@ else
 fi
 
 strings_of libgcc_s_seh-1.dll
-gcc=$(sed -n 's/^GCC: (GNU) \([0-9]*\)[ .-].*/\1/p' <<<"$REPLY" | sed -n 1p)
+# The GCC that built most of it (parts of the MinGW-w64 runtime inside it
+# may name the GCC that built them).
+gcc=$(sed -n 's/^GCC: (GNU) \([0-9]*\)[ .-].*/\1/p' <<<"$REPLY" | sort | uniq -c | sort -rn | awk 'NR == 1 { print $2 }')
 [ -n "$gcc" ] || fail "libgcc_s_seh-1.dll carries no GCC version"
 traces libstdc++-6.dll '__gnu_cxx::' libstdc++
 listed "GCC $gcc runtime libraries"
@@ -138,7 +151,7 @@ listed "GCC $gcc runtime libraries"
 # Works that leave recognisable strings when linked in: any found in a
 # shipped DLL must be listed (a Qt built with other options bundles them).
 while IFS='|' read -r work marker; do
-  for dll in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+  for dll in "${qt_dlls[@]}"; do
     strings_of "$dll"
     if grep -qE -- "$marker" <<<"$REPLY"; then
       listed "$work"
@@ -150,6 +163,6 @@ SQLite|SQLite format 3
 Zstandard|ZSTD_
 ICU|U_FILE_ACCESS_ERROR|icudt
 WORKS
-echo "notices test: CRLF licences; Qt's source $debian_version with its build script and patch;" \
+echo "notices test: CRLF licences; Qt's source $debian_version with its build script and checksums;" \
   "notices for zlib $zlib, PCRE2 ${pcre2% *}, libpng $png, HarfBuzz $harfbuzz, FreeType $freetype, GCC $gcc" \
   "as the DLLs carry them"
