@@ -2,7 +2,10 @@
 
 #include <QAbstractItemModel>
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 
 #ifdef VKN_ATSPI_SCREEN
 #include "AtSpiScreen.h"
@@ -57,6 +60,40 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
   return nullptr;
 }
 
+// Whether a focus event for object comes while a menu is open that the
+// object is no part of.
+bool behindOpenMenu(QObject* object) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  auto* widget = qobject_cast<QWidget*>(object);
+  return menu != nullptr && widget != nullptr && widget->window() != menu &&
+         qobject_cast<QMenuBar*>(widget) == nullptr;
+}
+
+QAccessible::UpdateHandler& nextHandler() {
+  static QAccessible::UpdateHandler next = nullptr;
+  return next;
+}
+
+// Every event on its way to the platform's bridge. Qt moves the focus to the
+// menu bar and back to the window's focused control whenever it goes from
+// one menu of the bar to the next (Left, Right), and tells that as a focus
+// event for the control: a screen reader then read the score box in place
+// of the menu (Qt 6.4 and 6.8). While a menu is open the keyboard is in it,
+// so such an event is not passed on; the one when the menu has closed is.
+void passOn(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::Focus && behindOpenMenu(event->object())) {
+    return;
+  }
+  if (QAccessible::UpdateHandler next = nextHandler()) {
+    next(event);
+    return;
+  }
+  // Without a handler Qt hands the event to the platform.
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(passOn);
+}
+
 class ActiveWatch final : public QObject, public QAccessible::ActivationObserver {
  public:
   ActiveWatch(QObject* owner, std::function<void()> apply)
@@ -90,6 +127,7 @@ void whenActive(QObject* owner, std::function<void()> apply) {
 void install() {
   static const bool installed = [] {
     QAccessible::installFactory(factory);
+    nextHandler() = QAccessible::installUpdateHandler(passOn);
 #ifdef VKN_ATSPI_SCREEN
     screenAtSpiRequests();
 #endif
@@ -111,6 +149,12 @@ void setWatcher(std::function<void(QAccessibleEvent*)> watching) {
 
 void attachBoard(BoardCanvas& board, Game& game) {
   new BoardLink(board, game);
+}
+
+void tell(BoardCanvas& board, const QString& words) {
+  if (auto* link = board.findChild<BoardLink*>(QString(), Qt::FindDirectChildrenOnly)) {
+    link->tell(words);
+  }
 }
 
 }  // namespace vkn::accessibility

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QAccessibleEvent;
+class QString;
 class QObject;
 
 namespace vkn {
@@ -24,6 +25,10 @@ void install();
 // Joins the board to its game: cells read the game's marks, presses reach the
 // board as clicks, and the game's changes are told to listening clients.
 void attachBoard(BoardCanvas& board, Game& game);
+
+// Adds words to the board's next announcement, while assistive technology is
+// in use (see BoardLink): what a command of the window did.
+void tell(BoardCanvas& board, const QString& words);
 
 // Runs apply once assistive technology is in use: at once when a client is
 // connected already, else when one connects (QAccessible::setActive(true)),

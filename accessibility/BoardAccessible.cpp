@@ -24,9 +24,11 @@ QPoint cellCentre(int cell) {
 }
 
 // One cell of the board: its name says its number and its mark; its press
-// action is a click at its centre. Its name is its text too: a screen reader's
-// review reads a text anew each time (Orca's flat review keeps the names it
-// found when it began), so the board reviewed is the board as it is.
+// action is a click at its centre. Its name is its text too, as one word: a
+// screen reader's review reads a text anew each time (Orca's flat review
+// keeps the names it found when it began), so the board reviewed is the board
+// as it is, and it steps through a text word by word, so one step reads one
+// whole cell.
 class CellAccessible final : public CellOf<BoardCanvas>,
                              public QAccessibleActionInterface,
                              public QAccessibleTextInterface {
@@ -138,7 +140,10 @@ class CellAccessible final : public CellOf<BoardCanvas>,
   BoardLink* link() const {
     return owner_ ? owner_->findChild<BoardLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
   }
-  QString name() const { return text(QAccessible::Name); }
+  QString name() const {
+    const BoardLink* board = link();
+    return board ? board->cellReviewText(cell_) : QString();
+  }
 
   int cell_;
 };
@@ -169,6 +174,10 @@ BoardLink::~BoardLink() {
 
 QString BoardLink::cellName(int cell) const {
   return spoken::cellName(cell, game_.state().Cells[cell]);
+}
+
+QString BoardLink::cellReviewText(int cell) const {
+  return spoken::cellReviewText(cell, game_.state().Cells[cell]);
 }
 
 QString BoardLink::status() const {
@@ -230,6 +239,9 @@ void BoardLink::click(int cell) {
 }
 
 void BoardLink::tell(const QString& words) {
+  if (!telling_) {
+    return;
+  }
   if (!words.isEmpty()) {
     told_.append(words);
   }
@@ -241,20 +253,21 @@ void BoardLink::tell(const QString& words) {
 
 void BoardLink::sayNow() {
   sayQueued_ = false;
-  QStringList words;
-  if (roundStarting_) {
-    roundStarting_ = false;
-    words.append(spoken::newRound());
-    words.append(told_);
+  QStringList words = told_;
+  const GameState& state = game_.state();
+  if (roundStartsAt_ >= 0) {
+    words.insert(roundStartsAt_, spoken::newRound());
     words.append(turn());
-  } else {
-    words = told_;
+  } else if (movesTold_ && state.FriendMode && roundEnd(state).result == RoundResult::None) {
+    // Both players share the board: after each move, whose move is next.
+    words.append(turn());
   }
   told_.clear();
-  if (words.isEmpty()) {
-    return;
+  roundStartsAt_ = -1;
+  movesTold_ = false;
+  if (!words.isEmpty()) {
+    say(spoken::sentences(words));
   }
-  say(spoken::sentences(words));
 }
 
 void BoardLink::say(const QString& words) {
@@ -271,9 +284,9 @@ void BoardLink::say(const QString& words) {
 // nobody can be listening for them. The announcements go out whenever a
 // client is connected (one need not have looked at the board).
 void BoardLink::markPlaced(int cell) {
-  if (telling_) {
-    tell(spoken::move(game_.state().Cells[cell], cell));
-  }
+  lastPlaced_ = cell;
+  tell(spoken::move(game_.state().Cells[cell], cell));
+  movesTold_ = telling_;
   if (!accessible_) {
     return;
   }
@@ -291,12 +304,27 @@ void BoardLink::markPlaced(int cell) {
   accessibility::announce(status);
 }
 
+void BoardLink::occupiedCellClicked(int cell) {
+  // Orca 43's click on the cell under review comes two or three times (it
+  // clicks again when the pointer seems not to have moved yet, and then
+  // presses the cell): the cell just played is not told as taken.
+  if (cell != lastPlaced_) {
+    tell(spoken::cellTaken(cell, game_.state().Cells[cell]));
+  }
+}
+
 void BoardLink::roundEnded() {
   if (telling_) {
-    // Before the message: the marks and the line are said now.
+    // Before the message: the marks, how the round ended and the score it
+    // leaves are said now. One move may complete two lines, each with its
+    // message: the first tells both.
     if (!lineTold_) {
       lineTold_ = true;
-      tell(lineWords(roundEnd(game_.state())));
+      const GameState& state = game_.state();
+      const RoundEnd end = roundEnd(state);
+      tell(end.result == RoundResult::Draw ? spoken::draw() : lineWords(end));
+      const Game::Score after = Game::scoreAfter(state, end.result);
+      tell(spoken::score(Game::scoreText(after.player1, after.player2)));
     }
     sayNow();
   }
@@ -309,9 +337,9 @@ void BoardLink::roundEnded() {
 
 void BoardLink::boardCleared() {
   lineTold_ = false;
+  lastPlaced_ = 0;
   if (telling_) {
-    told_.clear();
-    roundStarting_ = true;
+    roundStartsAt_ = told_.size();
     tell({});
   }
   if (!accessible_) {
@@ -325,6 +353,12 @@ void BoardLink::boardCleared() {
   accessibility::announce(reset);
   QAccessibleEvent status(&board_, QAccessible::DescriptionChanged);
   accessibility::announce(status);
+}
+
+void BoardLink::scoreReset(bool changed) {
+  if (changed) {
+    tell(spoken::scoreReset(Game::scoreText(0, 0)));
+  }
 }
 
 // BoardAccessible

@@ -25,9 +25,12 @@ struct RoundEnd;
 //
 // While assistive technology is in use it also tells the round as it goes,
 // in one announcement at a time (a screen reader cuts an utterance short
-// when the next one comes): the marks placed ("X: клетка 5", the computer's
-// answer with it), the completed line before the message ("три в ряд X:
-// клетки 1, 5, 9"), and at a new round whose move it is.
+// when the next one comes), each once the program is back in its event
+// loop: the marks a move placed ("X: клетка 5", the computer's answer with
+// it) and, against a friend, whose move it is then; a click on a taken
+// cell other than the one just played; how the round ended, before the message ("три в ряд X:
+// клетки 1, 5, 9" or "ничья"), with the score it leaves; a new round with whose move it is; a reset
+// of the score; and what the window's commands tell (tell()).
 class BoardLink final : public QObject, public GameListener {
   Q_OBJECT
  public:
@@ -37,6 +40,8 @@ class BoardLink final : public QObject, public GameListener {
   BoardCanvas& board() const { return board_; }
   // "клетка 5: X", "клетка 1: пусто".
   QString cellName(int cell) const;
+  // The cell's name as its text, for a screen reader's review.
+  QString cellReviewText(int cell) const;
   // Whose turn it is, or how the round has ended.
   QString status() const;
   // "ходит X".
@@ -49,27 +54,33 @@ class BoardLink final : public QObject, public GameListener {
   // while another window holds the input, as for the mouse.
   void pressCell(int cell);
 
+  // Adds words to the next announcement, while assistive technology is in
+  // use: the window's commands confirm what they did.
+  void tell(const QString& words);
+
   // The board's accessible interface, while one exists.
   void setAccessible(BoardAccessible* accessible) { accessible_ = accessible; }
 
   // GameListener
   void markPlaced(int cell) override;
+  void occupiedCellClicked(int cell) override;
   void roundEnded() override;
   void boardCleared() override;
+  void scoreReset(bool changed) override;
 
  private:
   void click(int cell);
-  // Adds to the next announcement, which goes out once the program is back
-  // in its event loop: a move and the computer's answer are told together.
-  void tell(const QString& words);
   void sayNow();
   void say(const QString& words);
 
   bool telling_ = false;  // once assistive technology is in use
   QStringList told_;
   bool sayQueued_ = false;
-  bool roundStarting_ = false;
+  // Where in told_ a new round began, or -1.
+  qsizetype roundStartsAt_ = -1;
+  bool movesTold_ = false;
   bool lineTold_ = false;
+  int lastPlaced_ = 0;  // the cell of the mark placed last in the round; 0: none
   // The latest announcements, newest last: each is an object of its own, so
   // that no client reads a new one by what it kept of an old one.
   std::deque<QAccessible::Id> announcements_;

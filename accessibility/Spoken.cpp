@@ -23,6 +23,10 @@ QString cellName(int cell, Mark mark) {
   return QStringLiteral("клетка %1: %2").arg(cell).arg(spoken::mark(mark));
 }
 
+QString cellReviewText(int cell, Mark mark) {
+  return cellName(cell, mark).replace(QLatin1Char(' '), QChar(0x200B));
+}
+
 QString move(Mark mark, int cell) {
   return QStringLiteral("%1: клетка %2").arg(spoken::mark(mark)).arg(cell);
 }
@@ -48,8 +52,36 @@ QString draw() {
   return QStringLiteral("ничья");
 }
 
+QString score(const QString& text) {
+  return QStringLiteral("счёт ") + text;
+}
+
+QString scoreReset(const QString& text) {
+  return QStringLiteral("счёт сброшен: ") + text;
+}
+
 QString newRound() {
   return QStringLiteral("новый раунд");
+}
+
+QString cellTaken(int cell, Mark mark) {
+  return QStringLiteral("клетка %1 уже занята: %2").arg(cell).arg(spoken::mark(mark));
+}
+
+QString opponentFriend() {
+  return QStringLiteral("соперник: друг");
+}
+
+QString opponentComputer(const QString& character) {
+  return QStringLiteral("соперник: вельмотрон, ") + character;
+}
+
+QString firstMover(const QString& player) {
+  return QStringLiteral("первым ходит ") + player;
+}
+
+QString recordsCleared() {
+  return QStringLiteral("рекорды сброшены");
 }
 
 QString sentences(const QStringList& parts) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,11 @@ QString columnName(int column);  // "столбец 1", columns from 0
 // "клетка 5: X", "клетка 1: пусто": a cell as it stands. A move is told
 // with the mark first (move()), as it happens.
 QString cellName(int cell, Mark mark);
+// The same as one word, for a screen reader's review, which steps through
+// the words of a text one at a time: one step per cell, each step with the
+// cell's number. Its words are joined by zero-width spaces, which a speech
+// synthesizer reads as spaces.
+QString cellReviewText(int cell, Mark mark);
 
 // The announcements.
 QString move(Mark mark, int cell);  // "X: клетка 5"
@@ -28,8 +34,18 @@ QString turn(Mark mark);            // "ходит X"
 QString line(Mark winner, const QList<int>& cells);
 // Lines completed at once: "три в ряд X: клетки 1, 2, 3; три в ряд X: ...".
 QString lines(const QStringList& each);
-QString draw();      // "ничья"
-QString newRound();  // "новый раунд"
+QString draw();                           // "ничья"
+QString score(const QString& text);       // "счёт 1:0"
+QString scoreReset(const QString& text);  // "счёт сброшен: 0:0"
+QString newRound();                       // "новый раунд"
+QString cellTaken(int cell, Mark mark);   // "клетка 5 уже занята: X"
+QString opponentFriend();                 // "соперник: друг"
+// "соперник: вельмотрон, Пухтик".
+QString opponentComputer(const QString& character);
+// "первым ходит Игрок 2", by the first mover's menu caption.
+QString firstMover(const QString& player);
+QString recordsCleared();  // "рекорды сброшены"
+
 // Joins the parts of one announcement: "X: клетка 5. 0: клетка 3".
 QString sentences(const QStringList& parts);
 

@@ -202,6 +202,7 @@ void TBase::showSetting(Setting changed) {
   } else if (changed == Setting::Character) {
     showCharacter();
   }
+  tellSetting(changed);
 }
 
 void TBase::showCharacter() {

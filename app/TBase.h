@@ -71,6 +71,11 @@ class TBase final : public QMainWindow, private GameHost {
   // Names for screen readers (TBaseAccessibility.cpp).
   void nameForAssistiveTechnology();
   void nameControls();
+  // Tells a screen reader what a command did, with the round's next
+  // announcement.
+  void tell(const QString& words);
+  // Tells a screen reader the setting a menu command changed, as shown.
+  void tellSetting(Setting changed);
   // Whom picture 0..4 shows: a character's name, or "игрок".
   static QString pictureName(int index);
   void buildMenu();

@@ -6,6 +6,7 @@
 #include "BoardCanvas.h"
 #include "CharacterItems.h"
 #include "Characters.h"
+#include "MenuItem.h"
 #include "NameEdit.h"
 #include "Spoken.h"
 #include "TBase.h"
@@ -34,6 +35,27 @@ void TBase::nameControls() {
     if (shown.isValid()) {
       picture->setAccessibleName(pictureName(shown.toInt()));
     }
+  }
+}
+
+void TBase::tell(const QString& words) {
+  accessibility::tell(*Image3_, words);
+}
+
+void TBase::tellSetting(Setting changed) {
+  const GameState& state = game_->state();
+  switch (changed) {
+    case Setting::FirstMover:
+      if (marksPlayer(state.firstMover, 1) != marksPlayer(state.firstMover, 2)) {
+        const MenuItem* item = marksPlayer(state.firstMover, 1) ? MenuItem211_ : MenuItem212_;
+        tell(spoken::firstMover(item->action()->text()));
+      }
+      break;
+    case Setting::Opponent:
+    case Setting::Character:
+      tell(state.FriendMode ? spoken::opponentFriend()
+                            : spoken::opponentComputer(Player2_->text()));
+      break;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "RecordsFile.h"
 #include "RecordsWindow.h"
 #include "Shown.h"
+#include "Spoken.h"
 #include "UnbookedRetry.h"
 
 // The main window's handlers: the menu commands, the name boxes, the records.
@@ -49,7 +50,9 @@ void TBase::SaveRecords() {
 void TBase::MenuItem23Click() {
   const bool reset = records_.reset();
   unbookedRetry_->update();
-  if (!reset) {
+  if (reset) {
+    tell(spoken::recordsCleared());
+  } else {
     desktop_.showMessage(this, QString::fromUtf8(shown::RecordsNotCleared));
   }
   showRecordsProblems();

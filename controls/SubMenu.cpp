@@ -1,7 +1,12 @@
 #include "SubMenu.h"
 
+#include <QAccessible>
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionMenuItem>
 #include <cmath>
@@ -19,6 +24,72 @@ void SubMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* actio
       option->checkType != QStyleOptionMenuItem::NotCheckable) {
     option->checkType = QStyleOptionMenuItem::Exclusive;
   }
+}
+
+namespace {
+
+// The menu bar a menu hangs from, through its parent menus; title: the bar's
+// item it hangs from.
+QMenuBar* barOf(const QMenu* menu, QAction** title) {
+  for (int depth = 0; menu != nullptr && depth < 16; ++depth) {
+    const QMenu* parent = nullptr;
+    for (QObject* holder : menu->menuAction()->associatedObjects()) {
+      if (auto* bar = qobject_cast<QMenuBar*>(holder)) {
+        *title = menu->menuAction();
+        return bar;
+      }
+      if (auto* holding = qobject_cast<QMenu*>(holder)) {
+        parent = holding;
+      }
+    }
+    menu = parent;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+QMenu* SubMenu::parentMenu() const {
+  for (QObject* holder : menuAction()->associatedObjects()) {
+    if (auto* menu = qobject_cast<QMenu*>(holder)) {
+      return menu;
+    }
+  }
+  return nullptr;
+}
+
+void SubMenu::keyPressEvent(QKeyEvent* event) {
+  QAction* title = nullptr;
+  QMenuBar* bar = barOf(this, &title);
+  const int step = event->key() == Qt::Key_Right ? 1 : event->key() == Qt::Key_Left ? -1 : 0;
+  const QAction* current = activeAction();
+  // Right on an item with a submenu opens that submenu, and Left in a
+  // submenu goes back to its parent menu, as ever.
+  const bool staysInMenu = (step > 0 && current != nullptr && current->menu() != nullptr) ||
+                           (step < 0 && title != menuAction());
+  if (bar == nullptr || step == 0 || event->modifiers() != Qt::NoModifier || staysInMenu) {
+    QPointer<QMenu> parent = step < 0 ? parentMenu() : nullptr;
+    QMenu::keyPressEvent(event);
+    // Back in the parent menu its item has the focus again, and says so:
+    // Qt leaves it unsaid, as the item was the parent's current one before.
+    if (parent && parent->isVisible() && !isVisible()) {
+      QAccessibleEvent focus(parent.data(), QAccessible::Focus);
+      focus.setChild(static_cast<int>(parent->actions().indexOf(menuAction())));
+      QAccessible::updateAccessibility(&focus);
+    }
+    return;
+  }
+  const QList<QAction*> titles = bar->actions();
+  const qsizetype count = titles.size();
+  const qsizetype here = titles.indexOf(title);
+  for (qsizetype offset = 1; here >= 0 && offset < count; ++offset) {
+    QAction* next = titles[((here + step * offset) % count + count) % count];
+    if (next->isVisible() && next->isEnabled() && !next->isSeparator() && next->menu()) {
+      bar->setActiveAction(next);
+      break;
+    }
+  }
+  event->accept();
 }
 
 void SubMenu::paintEvent(QPaintEvent* event) {

@@ -80,7 +80,13 @@ void Game::Image3MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x,
     return;
   }
   const int cell = cellAt(x, y);
-  if (cell == 0 || state_.Occupied[cell]) {
+  if (cell == 0) {
+    return;
+  }
+  if (state_.Occupied[cell]) {
+    if (listener_) {
+      listener_->occupiedCellClicked(cell);
+    }
     return;
   }
   if (state_.Player1Turn) {
@@ -157,14 +163,23 @@ void Game::NewGame() {
 }
 
 void Game::countWin(RoundResult result) {
-  if (result == RoundResult::Player1Won) {
-    ++state_.Score1;
-  } else if (result == RoundResult::Player2Won) {
-    ++state_.Score2;
-  } else {
+  if (result != RoundResult::Player1Won && result != RoundResult::Player2Won) {
     return;
   }
+  const Score after = scoreAfter(state_, result);
+  state_.Score1 = after.player1;
+  state_.Score2 = after.player2;
   host_.showScore(scoreText(state_.Score1, state_.Score2));
+}
+
+Game::Score Game::scoreAfter(const GameState& state, RoundResult result) {
+  Score score{state.Score1, state.Score2};
+  if (result == RoundResult::Player1Won) {
+    ++score.player1;
+  } else if (result == RoundResult::Player2Won) {
+    ++score.player2;
+  }
+  return score;
 }
 
 void Game::reciprocalmove() {
@@ -180,9 +195,13 @@ QString Game::scoreText(std::int32_t score1, std::int32_t score2) {
 }
 
 void Game::ResetScore() {
+  const bool changed = state_.Score1 != 0 || state_.Score2 != 0;
   state_.Score1 = 0;
   state_.Score2 = 0;
   host_.showScore(scoreText(state_.Score1, state_.Score2));
+  if (listener_) {
+    listener_->scoreReset(changed);
+  }
 }
 
 }  // namespace vkn

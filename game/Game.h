@@ -74,6 +74,13 @@ class Game {
   void reciprocalmove();
 
   static QString scoreText(std::int32_t score1, std::int32_t score2);
+  // The scores once a round with the result is booked: a win counts one for
+  // its player, a draw nothing.
+  struct Score {
+    std::int32_t player1;
+    std::int32_t player2;
+  };
+  static Score scoreAfter(const GameState& state, RoundResult result);
   void ResetScore();
 
  private:

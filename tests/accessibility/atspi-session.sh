@@ -2,7 +2,9 @@
 # Runs the AT-SPI client ($1, a Python script) against the game ($2) in a
 # world of its own: a private D-Bus session, the accessibility bus, and a
 # private X server. Nothing of the machine's own session is used or changed.
+# A client that is no Python script is run as it is, with its arguments.
 #   atspi-session.sh CLIENT.py PROGRAM
+#   atspi-session.sh PROGRAM ARGUMENTS...
 set -euo pipefail
 if [ -z "${VKN_ATSPI_INNER:-}" ]; then
   export VKN_ATSPI_INNER=1
@@ -16,11 +18,14 @@ if [ -z "${VKN_ATSPI_INNER:-}" ]; then
     xvfb-run -a -n 260 -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 client=$1
-program=$2
+program=${2:-}
 unset VKN_ATSPI_INNER
 # The accessibility bus, started as a desktop session starts it; it starts
 # the registry that clients list applications with.
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!
 trap 'kill "$launcher" 2>/dev/null || true' EXIT
-"${VKN_PYTHON3:-/usr/bin/python3}" "$client" "$program"
+case $client in
+  *.py) "${VKN_PYTHON3:-/usr/bin/python3}" "$client" "$program" ;;
+  *) "$@" ;;
+esac

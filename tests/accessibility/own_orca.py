@@ -16,8 +16,11 @@ runs, and is skipped when one does.
 A bystander stands for the user's own screen reader: a real Orca of the same
 user in a desktop session of its own (D-Bus session, X server, accessibility
 bus), started before the test's Orca and seen by Orca's own check from where
-the test runs. The test shows that it is alive and still speaking after the
-test's Orca has come and gone."""
+the test runs. The test shows that it is alive and still takes its user's
+keys after the test's Orca has come and gone.
+
+Each Orca's programs make up a session (and process group) of their own,
+and each namespace ends with the test however the test ends."""
 
 import os
 import signal
@@ -27,6 +30,27 @@ import time
 from atspi_round import Failure
 
 SKIP = 77  # the test's SKIP_RETURN_CODE
+
+# Ends with the test: killed when the test's process ends, however it ends.
+DIES_WITH_TEST = ["setpriv", "--pdeathsig", "KILL"]
+
+
+def start(command, environment, out=subprocess.DEVNULL):
+    """An Orca's session, started as a session of its own: a kill meant for
+    the process group of one screen reader's programs never reaches another
+    (sharing the test's process group, the test's Orca and the bystander
+    were once killed together, by no call of the test's)."""
+    return subprocess.Popen(command, env=environment, stdout=out, stderr=subprocess.STDOUT,
+                            start_new_session=True)
+
+
+def end(process):
+    """Ends an Orca started by start() and everything it started: the
+    namespace goes with its first process (Orca 48 takes no notice of
+    SIGTERM, and unshare 2.41 holds SIGTERM back)."""
+    if process.poll() is None:
+        process.kill()
+        process.wait()
 
 
 def orcas():
@@ -80,14 +104,14 @@ def descendants(pid):
 def own_pid_namespace():
     """The command prefix that runs a program as the first process of a PID
     namespace of its own, with /proc mounted afresh for it, and ends the
-    namespace when the prefix's own process ends (--kill-child); and None,
-    with the reason, where the machine allows none. A normal user makes a
+    namespace when the prefix's own process ends (--kill-child), which ends
+    with the test; and None, with the reason, where the machine allows none. A normal user makes a
     user namespace first, mapping its own uid: D-Bus's EXTERNAL
     authentication sends the uid seen inside, and a session bus refuses the
     root of a namespace mapped to root (--map-root-user) as someone else."""
-    prefix = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+    prefix = DIES_WITH_TEST + ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
     if os.geteuid() != 0:
-        prefix[1:1] = ["--user", "--map-current-user"]
+        prefix[4:4] = ["--user", "--map-current-user"]
     try:
         probe = subprocess.run(prefix + ["cat", "/proc/1/comm"], capture_output=True, text=True,
                                timeout=30)
@@ -132,9 +156,9 @@ class Bystander:
         prefs = os.path.join(home, "orca")
         # Where its session is, for the key handed on to it at the end.
         self.where = os.path.join(home, "session")
-        self.process = subprocess.Popen(
+        self.process = start(
             prefix + ["sh", "-c", BYSTANDER_SESSION, "bystander", prefs, speech.path, self.where],
-            env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            environment)
         self.pid = None
 
     def started(self):
@@ -147,12 +171,24 @@ class Bystander:
             raise Failure("the bystander is not one orca of the user: %r" % mine)
         self.pid = mine[0]
 
+    def tree(self):
+        """What runs in its session: pid, name and state of each process."""
+        found = []
+        for pid in descendants(self.process.pid):
+            try:
+                with open("/proc/%d/comm" % pid) as comm:
+                    found.append((pid, comm.read().strip(), state_of(pid)))
+            except OSError:
+                pass
+        return found
+
     def still_listening(self):
         """It is the same process, alive and named "orca", and it still
         takes its user's keys: a key handed on in its session is processed."""
         if state_of(self.pid) in (None, "Z"):
-            raise Failure("the bystander orca (pid %d) is gone; the end of its log:\n%s"
-                          % (self.pid, self.speech.text()[-3000:]))
+            raise Failure("the bystander orca (pid %d) is gone (its session: %s, %r); the end of "
+                          "its log:\n%s" % (self.pid, self.process.poll(), self.tree(),
+                                            self.speech.text()[-1500:]))
         if self.pid not in orcas():
             raise Failure("pid %d is no orca of the user any more" % self.pid)
         with open(self.where) as where:
@@ -178,6 +214,19 @@ class Bystander:
             except subprocess.TimeoutExpired:
                 self.process.kill()  # the namespace, and all in it, at once
                 self.process.wait()
+
+
+def condition(process):
+    """How the Orca started by start() is doing: gone, or what each of its
+    processes waits in."""
+    found = []
+    for pid in descendants(process.pid):
+        try:
+            with open("/proc/%d/comm" % pid) as comm, open("/proc/%d/wchan" % pid) as wchan:
+                found.append("%s %d %s %s" % (comm.read().strip(), pid, state_of(pid), wchan.read()))
+        except OSError:
+            pass
+    return "; ".join(found) if found else "gone"
 
 
 def forward_key(session_bus, name, keysym, keycode):

@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 #include "Accessibility.h"
@@ -212,9 +214,13 @@ void TestAccessibility::boardIsATableOfNineCells() {
     QCOMPARE(child->parent(), board);
     QCOMPARE(board->indexOfChild(child), cell - 1);
     QCOMPARE(child->text(QAccessible::Name), QStringLiteral("клетка %1: пусто").arg(cell));
-    // Its name is its text too, read anew by a review that keeps the cell.
+    // Its name is its text too, read anew by a review that keeps the cell,
+    // as one word: a review steps through a text word by word.
     QVERIFY(child->textInterface());
-    QCOMPARE(child->textInterface()->text(0, -1), child->text(QAccessible::Name));
+    const QString text = child->textInterface()->text(0, -1);
+    QCOMPARE(text, child->text(QAccessible::Name).replace(QLatin1Char(' '), QChar(0x200B)));
+    QVERIFY2(std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }),
+             qPrintable(text));
     // Its place in the table is its place on the board: the row by how far
     // down it lies, the column by how far across.
     QAccessibleTableCellInterface* place = child->tableCellInterface();
@@ -749,13 +755,13 @@ void TestAccessibility::oddActionNamesDoNothing() {
 void TestAccessibility::movesAreTold() {
   ReadWindow window;
   window.base->MenuItem222Click();  // the computer: a new round
-  QTRY_COMPARE_WITH_TIMEOUT(heardNames(QAccessible::ObjectShow),
-                            QStringList{QStringLiteral("новый раунд. ходит X")}, 10000);
+  const QString opening = QStringLiteral("соперник: вельмотрон, Пухтик. новый раунд. ходит X");
+  QTRY_COMPARE_WITH_TIMEOUT(heardNames(QAccessible::ObjectShow), QStringList{opening}, 10000);
   QStringList toldAtMessage;
   window.desktop.onMessage = [&](const QString&) {
     toldAtMessage = heardNames(QAccessible::ObjectShow);
   };
-  QStringList expected{QStringLiteral("новый раунд. ходит X")};
+  QStringList expected{opening};
   while (window.desktop.messages.isEmpty()) {
     heard.erase(
         std::remove_if(heard.begin(), heard.end(),
@@ -778,10 +784,12 @@ void TestAccessibility::movesAreTold() {
       // The last move: told with its line before the message comes.
       QCOMPARE(toldAtMessage.size(), expected.size() + 1);
       QVERIFY2(toldAtMessage.last().startsWith(told.left(12)), qPrintable(toldAtMessage.last()));
-      if (window.desktop.messages.first().startsWith(QStringLiteral("Ура"))) {
-        QVERIFY2(toldAtMessage.last().contains(QStringLiteral("три в ряд 0: клетки ")),
-                 qPrintable(toldAtMessage.last()));
-      }
+      // How it ended, and the score it leaves.
+      const QString ending = window.desktop.messages.first().startsWith(QStringLiteral("Ура"))
+                                 ? QStringLiteral("три в ряд 0: клетки \\d, \\d, \\d. счёт 0:1$")
+                                 : QStringLiteral("ничья. счёт 0:0$");
+      QVERIFY2(toldAtMessage.last().contains(QRegularExpression(ending)),
+               qPrintable(toldAtMessage.last()));
     }
   }
   QTRY_COMPARE_WITH_TIMEOUT(heardNames(QAccessible::ObjectShow).last(),

@@ -415,6 +415,7 @@ LABELS = [
     ("a step of a numbered list", r"^\s*\d+\.(?= )"),
     ("the cells' numbers, row by row", r"1 2 3 (?:on top|сверху), 4 5 6, 7 8 9"),
     ("Orca's keypad keys", r"7/8/9 (?:and|и) 4/6"),
+    ("Orca's keypad keys, one by one", r"keypad 4 or 6|клавиш[аи] 4 или 6"),
     ("a player or character in a table's first column", r"^\| \d (?=\S)"),
 ]
 
