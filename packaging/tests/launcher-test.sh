@@ -37,21 +37,7 @@ for command in "${needs[@]}"; do
   fi
 done
 
-root=$(mktemp -d)
-# The install writes its manifest into the build folder: whatever a real
-# install left there is put back afterwards, for scripts/uninstall.sh.
-manifest=$build_dir/install_manifest.txt
-[ -f "$manifest" ] && cp -p "$manifest" "$root/manifest.saved"
-restore_manifest() {
-  if [ -f "$root/manifest.saved" ]; then
-    cp -p "$root/manifest.saved" "$manifest"
-  else
-    rm -f "$manifest"
-  fi
-}
-trap 'restore_manifest; rm -rf "$root"' EXIT
-cmake --install "$build_dir" --prefix "$root/usr" >"$root/install.log" 2>&1 ||
-  { cat "$root/install.log" >&2; fail "cmake --install failed"; }
+. "$(dirname "$0")/scratch-install.sh"
 desktop=$root/usr/share/applications/$app_id.desktop
 [ -f "$desktop" ] || fail "no launcher $app_id.desktop"
 

@@ -80,21 +80,7 @@ check_launcher() {
     fail "where no data folder can be made, the starter did not say so"
 }
 
-root=$(mktemp -d)
-# The install writes its manifest into the build folder: whatever a real
-# install left there is put back afterwards, for scripts/uninstall.sh.
-manifest=$build_dir/install_manifest.txt
-[ -f "$manifest" ] && cp -p "$manifest" "$root/manifest.saved"
-restore_manifest() {
-  if [ -f "$root/manifest.saved" ]; then
-    cp -p "$root/manifest.saved" "$manifest"
-  else
-    rm -f "$manifest"
-  fi
-}
-trap 'restore_manifest; rm -rf "$root"' EXIT
-cmake --install "$build_dir" --prefix "$root/usr" >"$root/install.log" 2>&1 ||
-  { cat "$root/install.log" >&2; fail "cmake --install failed"; }
+. "$here/scratch-install.sh"
 
 desktop=$root/usr/share/applications/$app_id.desktop
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml

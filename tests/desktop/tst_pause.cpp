@@ -7,14 +7,12 @@
 #include <QtTest>
 
 #include "BoardCanvas.h"
-#include "FakeDesktop.h"
+#include "GameWindow.h"
 #include "QtDesktop.h"
-#include "RecordsFile.h"
-#include "RecordsWindow.h"
 #include "TBase.h"
 
 using namespace vkn;
-using vkn::testing::FakeDesktop;
+using vkn::testing::GameWindow;
 
 namespace {
 
@@ -79,15 +77,10 @@ class PauseTest : public QObject {
   Q_OBJECT
  private slots:
   void inputDuringThePauseIsDropped() {
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    FakeDesktop fake;
-    RecordsFile records;
-    TBase base(fake, records);
-    base.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&base, 60000));
-    auto* board = base.findChild<BoardCanvas*>(QStringLiteral("Image3"));
-    auto* name = base.findChild<QLineEdit*>(QStringLiteral("Player1"));
+    GameWindow window;
+    TBase& base = *window.base;
+    BoardCanvas* board = window.board();
+    QLineEdit* name = window.edit("Player1");
     name->setFocus();
     PaintCounter counter;
     board->installEventFilter(&counter);
@@ -118,14 +111,8 @@ class PauseTest : public QObject {
   // when the screen reader gives them back, during the pause or after it.
   // The first key after the pause works as ever.
   void aScreenReaderHearsItsKeysDuringThePause() {
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    FakeDesktop fake;
-    RecordsFile records;
-    TBase base(fake, records);
-    base.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&base, 60000));
-    auto* name = base.findChild<QLineEdit*>(QStringLiteral("Player1"));
+    GameWindow window;
+    QLineEdit* name = window.edit("Player1");
     name->setFocus();
     name->setText(QString());
     FakeBridge bridge(Qt::Key_Insert);  // the screen reader's own key
