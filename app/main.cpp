@@ -1,3 +1,4 @@
+#include "GtkBridgeOff.h"
 #include "GuardedApplication.h"
 #include "OrderlyEnd.h"
 #include "PlatformChoice.h"
@@ -7,8 +8,10 @@
 int main(int argc, char* argv[]) {
   const vkn::RunningMarker running;
   vkn::PlatformChoice platformChoice;
+  vkn::GtkBridgeOff gtkBridgeOff;
   vkn::GuardedApplication application(argc, argv);
   platformChoice.done();
+  gtkBridgeOff.done();
   const vkn::OrderlyEnd orderlyEnd;
   vkn::prepareApplication();
   vkn::GameWindows windows;

@@ -121,18 +121,28 @@ def game_on_bus(game):
     Atspi.init()
     desktop = Atspi.get_desktop(0)
 
-    def application():
-        for app in children(desktop):
-            if app is not None and app.get_process_id() == game.pid:
-                return app
+    def of_the_game():
+        apps = [app for app in children(desktop)
+                if app is not None and app.get_process_id() == game.pid]
         if game.poll() is not None:
             raise Failure("the game ended early with code %d" % game.returncode)
+        return apps
+
+    def with_window():
+        for app in of_the_game():
+            window = find(app, Atspi.Role.FRAME, "ВельмоКрестикиНолики")
+            if window is not None:
+                return app, window
         return None
 
-    app = wait_for("the game on the accessibility bus", application)
+    app, window = wait_for("the game's main window on the accessibility bus", with_window)
     app.set_cache_mask(Atspi.Cache.NONE)
-    window = wait_for("the main window",
-                      lambda: find(app, Atspi.Role.FRAME, "ВельмоКрестикиНолики"))
+    # Once: a second application of the game's (GTK's, under Qt's GTK
+    # theme) is one a client may take for the game and find empty.
+    toolkits = [other.get_toolkit_name() for other in of_the_game()]
+    if len(toolkits) != 1:
+        raise Failure("the game is on the accessibility bus %d times (toolkits %s)"
+                      % (len(toolkits), ", ".join(toolkits)))
     return app, window
 
 
